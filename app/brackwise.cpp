@@ -1,0 +1,269 @@
+#include "brackwise.h"
+#include "ui_brackwise.h"
+
+#include "builtintags.h"
+#include "markupchecker.h"
+#include "taglistfile.h"
+#include "taglists.h"
+#include "tags.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QTextDocument>
+
+Brackwise::Brackwise(QWidget *parent) : QTabWidget(parent), ui(new Ui::Brackwise)
+{
+    ui->setupUi(this);
+    resetTagLists();
+    ui->input_textEdit->setTabStopDistance(40.0);
+    ui->input_textEdit->setAcceptRichText(false);
+    ui->st_fixedText->viewport()->setCursor(Qt::ArrowCursor);
+    ui->dt_fixedText->viewport()->setCursor(Qt::ArrowCursor);
+    setupFormats();
+}
+
+Brackwise::~Brackwise()
+{
+    delete ui;
+}
+
+void Brackwise::setupFormats()
+{
+    const QTextCharFormat base = ui->input_textEdit->currentCharFormat();
+    const auto make = [&base](Qt::GlobalColor colour, bool underlined) {
+        QTextCharFormat format = base;
+        format.setForeground(QBrush(colour));
+        if (underlined)
+            format.setUnderlineStyle(QTextCharFormat::SingleUnderline);
+        return format;
+    };
+    commentFormat = make(Qt::lightGray, false);
+    instructionFormat = make(Qt::blue, false);
+    errorFormat = make(Qt::red, true);
+    plainFormat = make(Qt::black, false);
+    unknownTagFormat = make(Qt::magenta, true);
+}
+
+// --- Tag lists -------------------------------------------------------------
+
+void Brackwise::resetTagLists()
+{
+    defaultSingleTags = builtinSingleTags();
+    defaultDoubleTags = builtinDoubleTags();
+    const TagLists lists = mergeTagListFile(defaultSingleTags, defaultDoubleTags,
+                                            readTagListFile(QStringLiteral("default.txt")));
+    singleTags = lists.singleTags;
+    doubleTags = lists.doubleTags;
+    showTagLists();
+}
+
+void Brackwise::showTags(const QStringList &tags, QPlainTextEdit *view)
+{
+    view->setPlainText(tags.join(QLatin1Char('\n')));
+}
+
+void Brackwise::showTagLists()
+{
+    showTags(singleTags, ui->st_fixedText);
+    showTags(doubleTags, ui->dt_fixedText);
+}
+
+void Brackwise::addTags(QStringList &list, QStringList &otherList, const QString &typed)
+{
+    const QStringList tags = tagsFromText(typed);
+    removeTags(tags, otherList);
+    appendTagsWithoutDuplicates(list, tags);
+    showTagLists();
+}
+
+void Brackwise::on_addST_button_clicked()
+{
+    addTags(singleTags, doubleTags, ui->st_lineEdit->text());
+}
+
+void Brackwise::on_addDT_button_clicked()
+{
+    addTags(doubleTags, singleTags, ui->dt_lineEdit->text());
+}
+
+void Brackwise::on_removeST_button_clicked()
+{
+    removeTags(tagsFromText(ui->st_lineEdit->text()), singleTags);
+    showTags(singleTags, ui->st_fixedText);
+}
+
+void Brackwise::on_removeDT_button_clicked()
+{
+    removeTags(tagsFromText(ui->dt_lineEdit->text()), doubleTags);
+    showTags(doubleTags, ui->dt_fixedText);
+}
+
+void Brackwise::on_reset_button_clicked()
+{
+    resetTagLists();
+}
+
+// --- Tag list file ---------------------------------------------------------
+
+void Brackwise::on_save_button_clicked()
+{
+    QFileDialog dialog(this, QString(), QString(), QString());
+    dialog.setWindowModality(Qt::WindowModal);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilter(QStringLiteral("*.txt"));
+    dialog.setDefaultSuffix(QStringLiteral("txt"));
+    dialog.selectFile(QStringLiteral("default"));
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const QStringList chosen = dialog.selectedFiles();
+    if (chosen.isEmpty())
+        return;
+    saveTagListsTo(chosen.constFirst());
+}
+
+bool Brackwise::saveTagListsTo(const QString &fileName)
+{
+    if (writeTagListFile(fileName, singleTags, doubleTags))
+        return true;
+    QMessageBox::warning(this, windowTitle(), tr("File creation failed."));
+    return false;
+}
+
+void Brackwise::on_load_button_clicked()
+{
+    const QString fileName = QFileDialog::getOpenFileName(this);
+    if (fileName.isEmpty())
+        return;
+    loadTagListsFrom(fileName);
+}
+
+bool Brackwise::loadTagListsFrom(const QString &fileName)
+{
+    const std::optional<TagListLines> file = readTagListFile(fileName);
+    if (!file) {
+        QMessageBox::warning(this, windowTitle(), tr("File import failed."));
+        return false;
+    }
+    const TagLists lists = tagListsFromFile(*file);
+    singleTags = lists.singleTags;
+    doubleTags = lists.doubleTags;
+    showTagLists();
+    return true;
+}
+
+// --- Check -----------------------------------------------------------------
+
+void Brackwise::on_check_button_clicked()
+{
+    errorCount = 0;
+    errorPositions.clear();
+    jumpFrom = 0;
+    jumpTo = 0;
+    checkCursor = ui->input_textEdit->textCursor();
+
+    const CheckResult result =
+        checkMarkup(ui->input_textEdit->toPlainText(), singleTags, doubleTags);
+    markSpans(result);
+    for (const Fault &fault : result.faults) {
+        errorPositions.append(fault.offset);
+        ++errorCount;
+    }
+    showErrorCount();
+}
+
+// One edit block: one undo step, and one layout of the document.
+void Brackwise::markSpans(const CheckResult &result)
+{
+    checkCursor.beginEditBlock();
+    checkCursor.select(QTextCursor::Document);
+    checkCursor.setCharFormat(plainFormat);
+    for (const HighlightSpan &span : result.spans) {
+        checkCursor.setPosition(span.offset);
+        checkCursor.setPosition(span.offset + span.length, QTextCursor::KeepAnchor);
+        checkCursor.setCharFormat(formatOf(span, result));
+    }
+    checkCursor.endEditBlock();
+    checkCursor.movePosition(QTextCursor::Start);
+}
+
+QTextCharFormat Brackwise::formatOf(const HighlightSpan &span, const CheckResult &result) const
+{
+    QTextCharFormat format;
+    switch (span.style) {
+    case SpanStyle::Comment:
+        format = commentFormat;
+        break;
+    case SpanStyle::Instruction:
+        format = instructionFormat;
+        break;
+    case SpanStyle::Error:
+        format = errorFormat;
+        break;
+    case SpanStyle::Unknown:
+        format = unknownTagFormat;
+        break;
+    }
+    if (span.faultIndex >= 0)
+        format.setToolTip(faultMessage(result.faults.at(span.faultIndex)));
+    return format;
+}
+
+void Brackwise::showErrorCount()
+{
+    if (errorCount > 0)
+        setStatus(tr("Errors found: ") + QString::number(errorCount), Qt::red);
+    else
+        setStatus(tr("Errors found: 0"), Qt::darkGreen);
+}
+
+void Brackwise::setStatus(const QString &text, const QColor &colour)
+{
+    ui->error_label->setText(text);
+    QPalette palette = QApplication::palette();
+    palette.setColor(QPalette::WindowText, colour);
+    ui->error_label->setPalette(palette);
+}
+
+// --- Navigation and paste --------------------------------------------------
+
+void Brackwise::on_jump_button_clicked()
+{
+    if (errorCount == 0)
+        return;
+    if (jumpTo == 0) {
+        moveCheckCursorTo(errorPositions.at(0));
+        jumpTo = 1;
+    } else {
+        const int distance = errorPositions.at(jumpTo) - errorPositions.at(jumpFrom);
+        moveCheckCursorTo(checkCursor.position() + distance);
+        ++jumpFrom;
+        ++jumpTo;
+    }
+    if (jumpTo == errorCount) {
+        jumpFrom = 0;
+        jumpTo = 0;
+    }
+}
+
+// Positions count code units, like the recorded offsets; a move that would
+// leave the document stops at its start or end.
+void Brackwise::moveCheckCursorTo(int position)
+{
+    const int last = checkCursor.document()->characterCount() - 1;
+    checkCursor.setPosition(qBound(0, position, last));
+    ui->input_textEdit->setTextCursor(checkCursor);
+}
+
+void Brackwise::on_paste_button_clicked()
+{
+    errorPositions.clear();
+    errorCount = 0;
+    setStatus(tr("Errors Found: "), Qt::black);
+    QTextCharFormat format = ui->input_textEdit->currentCharFormat();
+    format.setForeground(QBrush(Qt::black));
+    format.clearProperty(QTextFormat::TextToolTip);
+    ui->input_textEdit->setCurrentCharFormat(format);
+    ui->input_textEdit->setPlainText(QGuiApplication::clipboard()->text(QClipboard::Clipboard));
+}

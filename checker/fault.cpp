@@ -1,0 +1,63 @@
+#include "fault.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+struct FaultKindText
+{
+    FaultKind kind;
+    const char *name;
+    const char *message;
+};
+
+const FaultKindText kindTexts[] = {
+    {FaultKind::UnclosedComment, "unclosed-comment", QT_TRANSLATE_NOOP("Brackwise", "Comment is not closed.")},
+    {FaultKind::UnclosedInstruction, "unclosed-instruction",
+     QT_TRANSLATE_NOOP("Brackwise", "Processing instruction is not closed.")},
+    {FaultKind::UnterminatedTag, "unterminated-tag", QT_TRANSLATE_NOOP("Brackwise", "'<' has no closing '>'.")},
+    {FaultKind::StrayClosingTag, "stray-closing-tag",
+     QT_TRANSLATE_NOOP("Brackwise", "Closing tag %1 closes no open element.")},
+    {FaultKind::UnclosedElement, "unclosed-element", QT_TRANSLATE_NOOP("Brackwise", "Element %1 is not closed.")},
+    {FaultKind::UnknownTag, "unknown-tag", QT_TRANSLATE_NOOP("Brackwise", "Tag %1 is in neither tag list.")},
+};
+
+const FaultKindText &textsOf(FaultKind kind)
+{
+    return kindTexts[static_cast<int>(kind)];
+}
+
+// A tag can run over many lines (a '<' far from its '>'); the sentence shows
+// its start on one line.
+QString displayedTag(const QString &tag)
+{
+    const int maxLength = 60;
+    QString shown = tag.left(maxLength);
+    for (QChar &c : shown) {
+        if (c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QLatin1Char('\t'))
+            c = QLatin1Char(' ');
+    }
+    if (tag.size() > maxLength)
+        shown += QStringLiteral("...");
+    return shown;
+}
+
+} // namespace
+
+bool isWarning(FaultKind kind)
+{
+    return kind == FaultKind::UnknownTag;
+}
+
+QString faultKindName(FaultKind kind)
+{
+    return QString::fromLatin1(textsOf(kind).name);
+}
+
+QString faultMessage(const Fault &fault)
+{
+    const QString sentence = QCoreApplication::translate("Brackwise", textsOf(fault.kind).message);
+    if (!sentence.contains(QLatin1String("%1")))
+        return sentence;
+    return sentence.arg(displayedTag(fault.tag));
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+
+enum class FaultKind {
+    UnclosedComment,     // "<!--" without "-->"
+    UnclosedInstruction, // "<?" without "?>"
+    UnterminatedTag,     // '<' without a '>' after it
+    StrayClosingTag,     // closing tag that closes no open element
+    UnclosedElement,     // double tag whose closing tag does not come
+    UnknownTag,          // tag in neither list
+};
+
+// One fault: where it starts (UTF-16 code units into the checked text), how
+// many code units its mark covers, and the tag as the matcher saw it.
+struct Fault
+{
+    FaultKind kind;
+    int offset;
+    int length;
+    QString tag;
+};
+
+inline bool operator==(const Fault &a, const Fault &b)
+{
+    return a.kind == b.kind && a.offset == b.offset && a.length == b.length && a.tag == b.tag;
+}
+
+// Tags in neither list are warnings; every other fault is an error.
+bool isWarning(FaultKind kind);
+
+// A stable lower-case name such as "stray-closing-tag", for machine output.
+QString faultKindName(FaultKind kind);
+
+// One translated sentence that names the tag, e.g. "Element <p> is not closed."
+QString faultMessage(const Fault &fault);
