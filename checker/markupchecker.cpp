@@ -1,5 +1,7 @@
 #include "markupchecker.h"
 
+#include <utility>
+
 // First working version: a direct transcription of the passes and of the
 // recursive matcher, with linear searches. To be replaced by the fast engine.
 
@@ -164,10 +166,10 @@ MarkupChecker::~MarkupChecker()
     delete lists;
 }
 
-CheckResult MarkupChecker::check(const QString &text) const
+CheckResult MarkupChecker::check(QString text) const
 {
     Run run;
-    run.work = text;
+    run.work = std::move(text);
     run.singleTags = &lists->singleTags;
     run.doubleTags = &lists->doubleTags;
     run.delimitedPass(QStringLiteral("<!--"), QStringLiteral("-->"), SpanStyle::Comment,
@@ -182,8 +184,8 @@ CheckResult MarkupChecker::check(const QString &text) const
     return run.result;
 }
 
-CheckResult checkMarkup(const QString &text, const QStringList &singleTags,
+CheckResult checkMarkup(QString text, const QStringList &singleTags,
                         const QStringList &doubleTags)
 {
-    return MarkupChecker(singleTags, doubleTags).check(text);
+    return MarkupChecker(singleTags, doubleTags).check(std::move(text));
 }

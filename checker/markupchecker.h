@@ -16,12 +16,14 @@ public:
     MarkupChecker(const MarkupChecker &) = delete;
     MarkupChecker &operator=(const MarkupChecker &) = delete;
 
-    CheckResult check(const QString &text) const;
+    // Takes the text by value: a caller that moves its text in lets the check
+    // use it as its working copy instead of copying it.
+    CheckResult check(QString text) const;
 
 private:
     struct Lists;
     Lists *lists;
 };
 
-CheckResult checkMarkup(const QString &text, const QStringList &singleTags,
+CheckResult checkMarkup(QString text, const QStringList &singleTags,
                         const QStringList &doubleTags);
