@@ -1,0 +1,324 @@
+#include "taglistfile.h"
+
+#include <QtTest>
+
+#include <QDirIterator>
+#include <QTextCodec>
+
+#ifdef Q_OS_UNIX
+#include <csignal>
+#include <sys/resource.h>
+#endif
+
+namespace {
+
+#ifdef Q_OS_WIN
+const QByteArray lineEnd("\r\n");
+#else
+const QByteArray lineEnd("\n");
+#endif
+
+QByteArray utf8(const char *text)
+{
+    return QByteArray(text);
+}
+
+bool writeBytes(const QString &fileName, const QByteArray &bytes)
+{
+    QFile file(fileName);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QByteArray readBytes(const QString &fileName)
+{
+    QFile file(fileName);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Every path under root with its content, so that any change, a leftover
+// temporary file included, shows as a difference.
+QMap<QString, QByteArray> snapshot(const QString &root)
+{
+    QMap<QString, QByteArray> entries;
+    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        entries.insert(path, it.fileInfo().isDir() ? QByteArray("(directory)") : readBytes(path));
+    }
+    return entries;
+}
+
+#ifdef Q_OS_UNIX
+// Lowers the largest file size this process may write; writing past it then
+// fails with EFBIG instead of raising SIGXFSZ. Restored on destruction.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &previous);
+        rlimit lowered = previous;
+        lowered.rlim_cur = bytes;
+        active = setrlimit(RLIMIT_FSIZE, &lowered) == 0;
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &previous);
+        std::signal(SIGXFSZ, previousHandler);
+    }
+    bool active = false;
+
+private:
+    rlimit previous{};
+    void (*previousHandler)(int) = nullptr;
+};
+#endif
+
+} // namespace
+
+class TagListFileTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void shouldReadFirstTwoLines_data();
+    void shouldReadFirstTwoLines();
+    void shouldNotReadFileThatCannotBeOpened_data();
+    void shouldNotReadFileThatCannotBeOpened();
+    void shouldWriteTwoLinesWithoutFinalLineEnd_data();
+    void shouldWriteTwoLinesWithoutFinalLineEnd();
+    void shouldWriteUtf8WithMarkOnlyWhenLocaleCannotEncode_data();
+    void shouldWriteUtf8WithMarkOnlyWhenLocaleCannotEncode();
+    void shouldFailAndLeaveEverythingAsItWas_data();
+    void shouldFailAndLeaveEverythingAsItWas();
+    void shouldFailWhenWriteRunsOutOfRoom_data();
+    void shouldFailWhenWriteRunsOutOfRoom();
+
+private:
+    std::unique_ptr<QTemporaryDir> dir;
+};
+
+void TagListFileTest::init()
+{
+    dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir->isValid());
+}
+
+void TagListFileTest::cleanup()
+{
+    QTextCodec::setCodecForLocale(nullptr);
+    dir.reset();
+}
+
+void TagListFileTest::shouldReadFirstTwoLines_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("singleLine");
+    QTest::addColumn<QString>("doubleLine");
+
+    QTest::newRow("two lines") << utf8("br,hr\np") << "br,hr"
+                               << "p";
+    QTest::newRow("final line end") << utf8("br\np\n") << "br"
+                                    << "p";
+    QTest::newRow("CRLF line ends") << utf8("br,hr\r\np\r\n") << "br,hr"
+                                    << "p";
+    QTest::newRow("carriage return inside a line dropped") << utf8("b\rr\np") << "br"
+                                                           << "p";
+    QTest::newRow("third line ignored") << utf8("a\nb\nc\nd") << "a"
+                                        << "b";
+    QTest::newRow("one line") << utf8("br") << "br"
+                              << "";
+    QTest::newRow("empty file") << QByteArray() << ""
+                                << "";
+    QTest::newRow("empty first line") << utf8("\np") << ""
+                                      << "p";
+    QTest::newRow("blanks kept for normalising") << utf8("br, hr\n p") << "br, hr"
+                                                 << " p";
+    QTest::newRow("UTF-8 mark") << utf8("\xEF\xBB\xBF<\xE6\x97\xA5>\np")
+                                << QString::fromUtf8("<日>") << "p";
+    QTest::newRow("UTF-16LE mark") << QByteArray("\xFF\xFE"
+                                                 "a\0\n\0b\0",
+                                                 8)
+                                   << "a"
+                                   << "b";
+}
+
+void TagListFileTest::shouldReadFirstTwoLines()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, singleLine);
+    QFETCH(QString, doubleLine);
+    const QString fileName = dir->filePath("tags.txt");
+    QVERIFY(writeBytes(fileName, bytes));
+
+    const std::optional<TagListLines> lines = readTagListFile(fileName);
+
+    QVERIFY(lines.has_value());
+    QCOMPARE(lines->singleLine, singleLine);
+    QCOMPARE(lines->doubleLine, doubleLine);
+}
+
+void TagListFileTest::shouldNotReadFileThatCannotBeOpened_data()
+{
+    QTest::addColumn<QString>("name");
+
+    QTest::newRow("missing file") << "missing.txt";
+    QTest::newRow("a directory") << "folder.txt";
+    QTest::newRow("inside a missing directory") << "missing/tags.txt";
+}
+
+void TagListFileTest::shouldNotReadFileThatCannotBeOpened()
+{
+    QFETCH(QString, name);
+    QVERIFY(QDir(dir->path()).mkdir("folder.txt"));
+
+    QVERIFY(!readTagListFile(dir->filePath(name)).has_value());
+}
+
+void TagListFileTest::shouldWriteTwoLinesWithoutFinalLineEnd_data()
+{
+    QTest::addColumn<QStringList>("single");
+    QTest::addColumn<QStringList>("doubles");
+    QTest::addColumn<QByteArray>("earlier");
+    QTest::addColumn<QByteArray>("bytes");
+
+    QTest::newRow("both lists") << QStringList{"<br>", "<hr>"} << QStringList{"<p>"} << QByteArray()
+                                << "<br>,<hr>" + lineEnd + "<p>";
+    QTest::newRow("empty single list")
+        << QStringList{} << QStringList{"<p>"} << QByteArray() << lineEnd + "<p>";
+    QTest::newRow("empty double list")
+        << QStringList{"<br>"} << QStringList{} << QByteArray() << "<br>" + lineEnd;
+    QTest::newRow("both empty") << QStringList{} << QStringList{} << QByteArray() << lineEnd;
+    QTest::newRow("repeats and shared tags as they are")
+        << QStringList{"<b>", "<b>", "<p>"} << QStringList{"<p>"} << QByteArray()
+        << "<b>,<b>,<p>" + lineEnd + "<p>";
+    QTest::newRow("longer earlier file replaced whole")
+        << QStringList{"<br>"} << QStringList{"<p>"}
+        << utf8("<area>,<base>,<col>\n<div>,<span>\nthird line") << "<br>" + lineEnd + "<p>";
+}
+
+void TagListFileTest::shouldWriteTwoLinesWithoutFinalLineEnd()
+{
+    QFETCH(QStringList, single);
+    QFETCH(QStringList, doubles);
+    QFETCH(QByteArray, earlier);
+    QFETCH(QByteArray, bytes);
+    const QString fileName = dir->filePath("tags.txt");
+    if (!earlier.isNull())
+        QVERIFY(writeBytes(fileName, earlier));
+
+    QVERIFY(writeTagListFile(fileName, single, doubles));
+
+    QCOMPARE(readBytes(fileName), bytes);
+    QCOMPARE(QDir(dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"tags.txt"});
+}
+
+void TagListFileTest::shouldWriteUtf8WithMarkOnlyWhenLocaleCannotEncode_data()
+{
+    QTest::addColumn<QByteArray>("locale");
+    QTest::addColumn<QStringList>("single");
+    QTest::addColumn<QByteArray>("bytes");
+
+    QTest::newRow("ASCII under Latin-1: no mark")
+        << utf8("ISO-8859-1") << QStringList{"<br>"} << "<br>" + lineEnd + "<p>";
+    QTest::newRow("Latin-1 letter under Latin-1: Latin-1 bytes")
+        << utf8("ISO-8859-1") << QStringList{QString::fromUtf8("<café>")}
+        << "<caf\xE9>" + lineEnd + "<p>";
+    QTest::newRow("Japanese under Latin-1: UTF-8 with mark")
+        << utf8("ISO-8859-1") << QStringList{"<br>", QString::fromUtf8("<日本>")}
+        << "\xEF\xBB\xBF<br>,<\xE6\x97\xA5\xE6\x9C\xAC>" + lineEnd + "<p>";
+    QTest::newRow("Japanese under UTF-8: no mark")
+        << utf8("UTF-8") << QStringList{QString::fromUtf8("<日本>")}
+        << "<\xE6\x97\xA5\xE6\x9C\xAC>" + lineEnd + "<p>";
+    QTest::newRow("Cyrillic under KOI8-R: KOI8-R bytes")
+        << utf8("KOI8-R") << QStringList{QString::fromUtf8("<д>")} << "<\xC4>" + lineEnd + "<p>";
+    QTest::newRow("Greek under KOI8-R: UTF-8 with mark")
+        << utf8("KOI8-R") << QStringList{QString::fromUtf8("<λ>")}
+        << "\xEF\xBB\xBF<\xCE\xBB>" + lineEnd + "<p>";
+}
+
+void TagListFileTest::shouldWriteUtf8WithMarkOnlyWhenLocaleCannotEncode()
+{
+    QFETCH(QByteArray, locale);
+    QFETCH(QStringList, single);
+    QFETCH(QByteArray, bytes);
+    QTextCodec *codec = QTextCodec::codecForName(locale);
+    QVERIFY(codec);
+    QTextCodec::setCodecForLocale(codec);
+    const QString fileName = dir->filePath("tags.txt");
+
+    QVERIFY(writeTagListFile(fileName, single, {"<p>"}));
+
+    QCOMPARE(readBytes(fileName), bytes);
+    const std::optional<TagListLines> lines = readTagListFile(fileName);
+    QVERIFY(lines.has_value());
+    QCOMPARE(lines->singleLine, single.join(QLatin1Char(',')));
+    QCOMPARE(lines->doubleLine, QString("<p>"));
+}
+
+void TagListFileTest::shouldFailAndLeaveEverythingAsItWas_data()
+{
+    QTest::addColumn<QString>("name");
+
+    QTest::newRow("path is a directory") << "folder.txt";
+    QTest::newRow("path is a directory with a trailing slash") << "folder.txt/";
+    QTest::newRow("inside a missing directory") << "missing/tags.txt";
+    QTest::newRow("inside a regular file") << "earlier.txt/tags.txt";
+    QTest::newRow("empty name") << "";
+}
+
+void TagListFileTest::shouldFailAndLeaveEverythingAsItWas()
+{
+    QFETCH(QString, name);
+    QVERIFY(QDir(dir->path()).mkdir("folder.txt"));
+    QVERIFY(writeBytes(dir->filePath("folder.txt/inside.txt"), "inside"));
+    QVERIFY(writeBytes(dir->filePath("earlier.txt"), "<br>\n<p>"));
+    const auto before = snapshot(dir->path());
+    const QString fileName = name.isEmpty() ? QString() : dir->path() + QLatin1Char('/') + name;
+
+    QVERIFY(!writeTagListFile(fileName, {"<hr>"}, {"<div>"}));
+
+    QCOMPARE(snapshot(dir->path()), before);
+}
+
+void TagListFileTest::shouldFailWhenWriteRunsOutOfRoom_data()
+{
+    const QByteArray bytes = "<br>,<hr>" + lineEnd + "<p>";
+    QTest::addColumn<int>("limit");
+    QTest::addColumn<bool>("written");
+
+    QTest::newRow("no room at all") << 0 << false;
+    QTest::newRow("one byte short") << bytes.size() - 1 << false;
+    QTest::newRow("exactly enough room") << int(bytes.size()) << true;
+}
+
+void TagListFileTest::shouldFailWhenWriteRunsOutOfRoom()
+{
+#ifdef Q_OS_UNIX
+    QFETCH(int, limit);
+    QFETCH(bool, written);
+    const QString fileName = dir->filePath("tags.txt");
+    const QByteArray earlier("<area>\n<div>");
+    QVERIFY(writeBytes(fileName, earlier));
+
+    bool ok = false;
+    {
+        FileSizeLimit fileSizeLimit{rlim_t(limit)};
+        QVERIFY(fileSizeLimit.active);
+        ok = writeTagListFile(fileName, {"<br>", "<hr>"}, {"<p>"});
+    }
+
+    QCOMPARE(ok, written);
+    QCOMPARE(readBytes(fileName), written ? "<br>,<hr>" + lineEnd + "<p>" : earlier);
+    QCOMPARE(QDir(dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"tags.txt"});
+#else
+    QSKIP("needs a file size limit");
+#endif
+}
+
+QTEST_GUILESS_MAIN(TagListFileTest)
+#include "tst_taglistfile.moc"
