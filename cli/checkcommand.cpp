@@ -1,0 +1,143 @@
+#include "checkcommand.h"
+
+#include "builtintags.h"
+#include "filecheck.h"
+#include "inputlist.h"
+#include "markupchecker.h"
+#include "orderedrun.h"
+#include "outputwriter.h"
+#include "taglists.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <algorithm>
+
+namespace {
+
+const int maxThreads = 256;
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("brackwise-check", text);
+}
+
+QByteArray messageLine(const QString &message)
+{
+    return QStringLiteral("brackwise-check: %1\n").arg(message).toUtf8();
+}
+
+// The lists the window starts with, or those of the file that --tags names.
+bool tagListsInForce(const CheckOptions &options, TagLists &lists, QString &error)
+{
+    if (!options.tagListFile) {
+        lists = mergeTagListFile(builtinSingleTags(), builtinDoubleTags(),
+                                 readTagListFile(QStringLiteral("default.txt")));
+        return true;
+    }
+    const QString &fileName = *options.tagListFile;
+    const std::optional<TagListLines> file = readTagListFile(fileName);
+    if (!file) {
+        QFile probe(fileName);
+        probe.open(QIODevice::ReadOnly);
+        error = tr("cannot read tag list '%1': %2").arg(fileName, probe.errorString());
+        return false;
+    }
+    lists = tagListsFromFile(*file);
+    return true;
+}
+
+QByteArray tagListText(const TagLists &lists)
+{
+    return (lists.singleTags.join(QLatin1Char(',')) + QLatin1Char('\n') +
+            lists.doubleTags.join(QLatin1Char(',')) + QLatin1Char('\n'))
+        .toUtf8();
+}
+
+// Writes the reports in input order: JSON as one document with one file
+// object per line, text as it comes.
+class ReportPrinter
+{
+public:
+    ReportPrinter(OutputFormat format, OutputWriter &out, OutputWriter &err)
+        : format(format), out(out), err(err)
+    {
+    }
+
+    void begin()
+    {
+        if (format == OutputFormat::Json)
+            out.write("{\"files\":[");
+    }
+
+    bool print(const FileReport &report)
+    {
+        if (!report.error.isNull()) {
+            unreadable = true;
+            out.flush(); // keep the message after the output of earlier paths
+            err.write(messageLine(tr("cannot read '%1': %2").arg(report.path, report.error)));
+            err.flush();
+            return !out.failed();
+        }
+        if (format == OutputFormat::Json)
+            out.write(filesPrinted == 0 ? "\n" : ",\n");
+        out.write(report.output);
+        ++filesPrinted;
+        faultCount += report.faultCount;
+        return !out.failed();
+    }
+
+    bool end()
+    {
+        if (format == OutputFormat::Json)
+            out.write("\n]}\n");
+        return out.flush();
+    }
+
+    int filesPrinted = 0;
+    qint64 faultCount = 0;
+    bool unreadable = false;
+
+private:
+    const OutputFormat format;
+    OutputWriter &out;
+    OutputWriter &err;
+};
+
+ExitStatus writeFailed(OutputWriter &out, OutputWriter &err)
+{
+    err.write(messageLine(tr("cannot write to standard output: %1").arg(out.errorString())));
+    return CheckFailed;
+}
+
+} // namespace
+
+ExitStatus runCheckCommand(const CheckOptions &options, OutputWriter &out, OutputWriter &err)
+{
+    TagLists lists;
+    QString error;
+    if (!tagListsInForce(options, lists, error)) {
+        err.write(messageLine(error));
+        return CheckFailed;
+    }
+    if (options.printTags) {
+        out.write(tagListText(lists));
+        return out.flush() ? NoFaultFound : writeFailed(out, err);
+    }
+
+    const QVector<Input> inputs = collectInputs(options.paths);
+    const MarkupChecker checker(lists.singleTags, lists.doubleTags);
+    ReportPrinter printer(options.format, out, err);
+    printer.begin();
+    runInOrder(
+        inputs.size(), std::min(options.threadCount, maxThreads),
+        [&](int index) { return checkInput(inputs.at(index), checker, options.format); },
+        [&](FileReport &&report) { return printer.print(report); });
+    if (out.failed() || !printer.end())
+        return writeFailed(out, err);
+
+    err.write(
+        tr("%1 faults in %2 files\n").arg(printer.faultCount).arg(printer.filesPrinted).toUtf8());
+    if (printer.unreadable)
+        return CheckFailed;
+    return printer.faultCount > 0 ? FaultsFound : NoFaultFound;
+}

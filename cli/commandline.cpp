@@ -1,0 +1,103 @@
+#include "commandline.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QThread>
+
+namespace {
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("brackwise-check", text);
+}
+
+struct FormatName
+{
+    const char *name;
+    OutputFormat format;
+};
+
+const FormatName formatNames[] = {
+    {"text", OutputFormat::Text},
+    {"json", OutputFormat::Json},
+};
+
+bool formatFromName(const QString &name, OutputFormat &format)
+{
+    for (const FormatName &entry : formatNames) {
+        if (name == QLatin1String(entry.name)) {
+            format = entry.format;
+            return true;
+        }
+    }
+    return false;
+}
+
+QString description()
+{
+    return tr("Checks the tag structure of HTML files, as the Brackwise window does.\n"
+              "Each PATH is a file, a directory (its .html, .htm and .xhtml files, "
+              "recursively) or - for standard input; without PATH, standard input is "
+              "read.\n"
+              "Exit status: 0 no fault, 1 faults found, 2 usage error or unreadable path.");
+}
+
+CommandLine usageError(const QString &text)
+{
+    CommandLine commandLine;
+    commandLine.action = CommandLine::UsageError;
+    commandLine.text = text;
+    return commandLine;
+}
+
+} // namespace
+
+CommandLine parseCommandLine(const QStringList &arguments)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(description());
+    const QCommandLineOption helpOption = parser.addHelpOption();
+    const QCommandLineOption versionOption = parser.addVersionOption();
+    const QCommandLineOption formatOption(QStringLiteral("format"),
+                                          tr("Output format: text (one line per fault) or json."),
+                                          tr("format"), QStringLiteral("text"));
+    const QCommandLineOption tagsOption(
+        QStringLiteral("tags"), tr("Use the two tag lists of a tag list file, as Load reads it."),
+        tr("file"));
+    const QCommandLineOption printTagsOption(
+        QStringLiteral("print-tags"),
+        tr("Print the tag lists in force as a tag list file and exit."));
+    const QCommandLineOption jobsOption(
+        {QStringLiteral("j"), QStringLiteral("jobs")},
+        tr("Check files on N threads (default: the number of cores)."), tr("N"),
+        QString::number(QThread::idealThreadCount()));
+    parser.addOptions({formatOption, tagsOption, printTagsOption, jobsOption});
+    parser.addPositionalArgument(QStringLiteral("paths"), tr("Files, directories or -."),
+                                 tr("[PATH...]"));
+
+    if (!parser.parse(arguments))
+        return usageError(parser.errorText());
+    CommandLine commandLine;
+    if (parser.isSet(helpOption)) {
+        commandLine.action = CommandLine::ShowHelp;
+        commandLine.text = parser.helpText();
+        return commandLine;
+    }
+    if (parser.isSet(versionOption)) {
+        commandLine.action = CommandLine::ShowVersion;
+        return commandLine;
+    }
+    CheckOptions &options = commandLine.options;
+    if (!formatFromName(parser.value(formatOption), options.format))
+        return usageError(
+            tr("Unknown format '%1': use text or json.").arg(parser.value(formatOption)));
+    bool isNumber = false;
+    options.threadCount = parser.value(jobsOption).toInt(&isNumber);
+    if (!isNumber || options.threadCount < 1)
+        return usageError(tr("Invalid number of threads '%1'.").arg(parser.value(jobsOption)));
+    if (parser.isSet(tagsOption))
+        options.tagListFile = parser.value(tagsOption);
+    options.printTags = parser.isSet(printTagsOption);
+    options.paths = parser.positionalArguments();
+    return commandLine;
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "faultformat.h"
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+struct CheckOptions
+{
+    OutputFormat format = OutputFormat::Text;
+    int threadCount = 1;
+    std::optional<QString> tagListFile; // none: the built-in lists merged with default.txt
+    bool printTags = false;
+    QStringList paths;
+};
+
+struct CommandLine
+{
+    enum Action { Check, ShowHelp, ShowVersion, UsageError };
+    Action action = Check;
+    CheckOptions options;
+    QString text; // the help text, or what is wrong with the command line
+};
+
+CommandLine parseCommandLine(const QStringList &arguments);

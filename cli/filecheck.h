@@ -1,0 +1,21 @@
+#pragma once
+
+#include "faultformat.h"
+#include "inputlist.h"
+
+#include <QByteArray>
+#include <QString>
+
+class MarkupChecker;
+
+// What the output needs of one checked input; the text itself is gone.
+struct FileReport
+{
+    QString path;
+    QString error; // why the input could not be read, when it could not
+    int faultCount = 0;
+    QByteArray output; // the faults, formatted
+};
+
+// Reads, decodes and checks one input, then formats its faults.
+FileReport checkInput(const Input &input, const MarkupChecker &checker, OutputFormat format);

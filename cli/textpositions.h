@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+#include <vector>
+
+struct LineColumn
+{
+    int line;   // from 1
+    int column; // from 1, in code points: a tab or a surrogate pair counts as one
+};
+
+// Turns offsets in UTF-16 code units into lines and columns. Built from the
+// text before it is handed to the check, which may blank it; keeps only where
+// the lines start and where surrogate pairs end, not the text itself.
+class TextPositions
+{
+public:
+    explicit TextPositions(const QString &text);
+
+    // A line ends at a line feed, a carriage return followed by a line feed,
+    // or a carriage return alone.
+    LineColumn lineColumnAt(int offset) const;
+
+private:
+    std::vector<int> lineStarts;
+    std::vector<int> pairEnds; // offsets of the low halves of surrogate pairs
+};
