@@ -2,79 +2,18 @@
 
 #include <QtTest>
 
-#include <QDirIterator>
+#include "filefixtures.h"
+
 #include <QTextCodec>
 
-#ifdef Q_OS_UNIX
-#include <csignal>
-#include <sys/resource.h>
-#endif
+using namespace filefixtures;
 
 namespace {
-
-#ifdef Q_OS_WIN
-const QByteArray lineEnd("\r\n");
-#else
-const QByteArray lineEnd("\n");
-#endif
 
 QByteArray utf8(const char *text)
 {
     return QByteArray(text);
 }
-
-bool writeBytes(const QString &fileName, const QByteArray &bytes)
-{
-    QFile file(fileName);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-QByteArray readBytes(const QString &fileName)
-{
-    QFile file(fileName);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-// Every path under root with its content, so that any change, a leftover
-// temporary file included, shows as a difference.
-QMap<QString, QByteArray> snapshot(const QString &root)
-{
-    QMap<QString, QByteArray> entries;
-    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        entries.insert(path, it.fileInfo().isDir() ? QByteArray("(directory)") : readBytes(path));
-    }
-    return entries;
-}
-
-#ifdef Q_OS_UNIX
-// Lowers the largest file size this process may write; writing past it then
-// fails with EFBIG instead of raising SIGXFSZ. Restored on destruction.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &previous);
-        rlimit lowered = previous;
-        lowered.rlim_cur = bytes;
-        active = setrlimit(RLIMIT_FSIZE, &lowered) == 0;
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &previous);
-        std::signal(SIGXFSZ, previousHandler);
-    }
-    bool active = false;
-
-private:
-    rlimit previous{};
-    void (*previousHandler)(int) = nullptr;
-};
-#endif
 
 } // namespace
 
