@@ -1,0 +1,195 @@
+// Fuzz target for the check engine. Every input is checked with the built-in
+// tag lists and with small lists made from the tags the input itself holds;
+// small inputs are also checked by the literal reference check, which must
+// give the very same faults and spans. Any difference, or a result that breaks
+// the invariants below, aborts with a report on stderr.
+//
+// Built with -DBRACKWISE_FUZZ_STDIN_MAIN it reads one input from stdin instead,
+// to replay a reproducer without libFuzzer.
+
+#include "builtintags.h"
+#include "markupchecker.h"
+#include "referencechecker.h"
+#include "tags.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// Above this many code units only the invariants are checked: the reference
+// is recursive and quadratic.
+constexpr int referenceLimit = 2048;
+
+const char *kindName(FaultKind kind)
+{
+    switch (kind) {
+    case FaultKind::UnclosedComment:
+        return "UnclosedComment";
+    case FaultKind::UnclosedInstruction:
+        return "UnclosedInstruction";
+    case FaultKind::UnterminatedTag:
+        return "UnterminatedTag";
+    case FaultKind::StrayClosingTag:
+        return "StrayClosingTag";
+    case FaultKind::UnclosedElement:
+        return "UnclosedElement";
+    case FaultKind::UnknownTag:
+        return "UnknownTag";
+    }
+    return "?";
+}
+
+void printResult(const char *title, const CheckResult &result)
+{
+    std::fprintf(stderr, "%s: %d faults, %d spans\n", title, int(result.faults.size()),
+                 int(result.spans.size()));
+    for (const Fault &f : result.faults)
+        std::fprintf(stderr, "  fault %s at %d length %d tag \"%s\"\n", kindName(f.kind), f.offset,
+                     f.length, f.tag.toUtf8().constData());
+    for (const HighlightSpan &s : result.spans)
+        std::fprintf(stderr, "  span style %d at %d length %d fault %d\n", int(s.style), s.offset,
+                     s.length, s.faultIndex);
+}
+
+[[noreturn]] void fail(const char *why, const QString &text, const QStringList &singleTags,
+                       const QStringList &doubleTags, const CheckResult &result)
+{
+    std::fprintf(stderr, "\n*** %s\ntext (%d code units): %s\nsingle: %s\ndouble: %s\n", why,
+                 int(text.size()), text.toUtf8().constData(),
+                 singleTags.join(QLatin1Char(',')).toUtf8().constData(),
+                 doubleTags.join(QLatin1Char(',')).toUtf8().constData());
+    printResult("engine", result);
+    std::abort();
+}
+
+bool isFaultStyle(SpanStyle style)
+{
+    return style == SpanStyle::Error || style == SpanStyle::Unknown;
+}
+
+// What holds for every result, whatever the lists: every span lies within the
+// text; each fault has exactly one span, applied after the earlier faults'
+// spans, covering the fault's own range in the fault's style; a fault starts
+// at a '<'.
+const char *brokenInvariant(const QString &text, const CheckResult &result)
+{
+    const int size = text.size();
+    int nextFault = 0;
+    for (const HighlightSpan &span : result.spans) {
+        if (span.offset < 0 || span.length <= 0 || span.offset > size - span.length)
+            return "span outside the text";
+        if (span.faultIndex < 0) {
+            if (isFaultStyle(span.style))
+                return "fault-style span without a fault";
+            continue;
+        }
+        if (span.faultIndex != nextFault)
+            return "fault spans out of order";
+        const Fault &fault = result.faults.at(nextFault++);
+        if (span.offset != fault.offset || span.length != fault.length)
+            return "span differs from its fault";
+        if ((span.style == SpanStyle::Unknown) != (fault.kind == FaultKind::UnknownTag) ||
+            !isFaultStyle(span.style))
+            return "span style does not fit the fault";
+    }
+    if (nextFault != result.faults.size())
+        return "fault without a span";
+    for (const Fault &fault : result.faults) {
+        if (text.at(fault.offset) != QLatin1Char('<'))
+            return "fault does not start at '<'";
+        const bool toEnd = fault.kind == FaultKind::UnclosedComment ||
+                           fault.kind == FaultKind::UnclosedInstruction ||
+                           fault.kind == FaultKind::UnterminatedTag;
+        if (toEnd && fault.offset + fault.length != size)
+            return "fault does not reach the end of the text";
+        if (!toEnd && fault.tag.size() != fault.length)
+            return "tag text does not fit the fault's length";
+    }
+    return nullptr;
+}
+
+void checkWith(const QString &text, const QStringList &singleTags, const QStringList &doubleTags)
+{
+    const CheckResult result = checkMarkup(text, singleTags, doubleTags);
+    if (const char *why = brokenInvariant(text, result))
+        fail(why, text, singleTags, doubleTags, result);
+    for (int i = 0; i < result.faults.size() && i < 4; ++i)
+        faultMessage(result.faults.at(i));
+    if (text.size() > referenceLimit)
+        return;
+    const CheckResult expected = referenceCheck(text, singleTags, doubleTags);
+    if (result.faults != expected.faults || result.spans != expected.spans) {
+        printResult("reference", expected);
+        fail("engine differs from the reference check", text, singleTags, doubleTags, result);
+    }
+}
+
+// Odd first byte: the bytes are raw UTF-16 (lone surrogates included);
+// otherwise UTF-8, so that plain HTML seeds read as themselves.
+QString textOf(const uint8_t *data, size_t size)
+{
+    if (size > 0 && (data[0] & 1)) {
+        if (size < 2)
+            return QString();
+        std::vector<char16_t> units(size / 2);
+        std::memcpy(units.data(), data, units.size() * 2);
+        return QString::fromUtf16(units.data(), int(units.size()));
+    }
+    return QString::fromUtf8(reinterpret_cast<const char *>(data), int(size));
+}
+
+// Up to a dozen of the input's own '<...>' pieces, normalised like tags the
+// user types, in their own, upper and lower case, shared out between two
+// lists, so that the lists hit often, also for non-ASCII letters.
+void listsFromText(const QString &text, QStringList &singleTags, QStringList &doubleTags)
+{
+    int from = 0;
+    for (int n = 0; n < 12; ++n) {
+        const int open = text.indexOf(QLatin1Char('<'), from);
+        if (open < 0)
+            return;
+        const int close = text.indexOf(QLatin1Char('>'), open);
+        const int end = close < 0 || close - open > 16 ? qMin(open + 6, text.size()) : close + 1;
+        QString tag = text.mid(open, end - open);
+        normalizeTag(tag);
+        QString variant = n % 3 == 1 ? tag.toUpper() : n % 3 == 2 ? tag.toLower() : tag;
+        (n % 4 == 3 ? singleTags : doubleTags).append(variant);
+        from = open + 1;
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    static const QStringList builtinSingle = builtinSingleTags();
+    static const QStringList builtinDouble = builtinDoubleTags();
+    const QString text = textOf(data, size);
+    checkWith(text, builtinSingle, builtinDouble);
+    QStringList singleTags;
+    QStringList doubleTags;
+    listsFromText(text, singleTags, doubleTags);
+    checkWith(text, singleTags, doubleTags);
+    return 0;
+}
+
+#ifdef BRACKWISE_FUZZ_STDIN_MAIN
+int main()
+{
+    std::vector<uint8_t> input;
+    uint8_t buffer[65536];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, stdin)) > 0)
+        input.insert(input.end(), buffer, buffer + n);
+    LLVMFuzzerTestOneInput(input.data(), input.size());
+    std::puts("no difference");
+    return 0;
+}
+#endif
