@@ -11,6 +11,8 @@
 #include <QClipboard>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QTextBlock>
+#include <QTextBoundaryFinder>
 #include <QTextDocument>
 
 Brackwise::Brackwise(QWidget *parent) : QTabWidget(parent), ui(new Ui::Brackwise)
@@ -247,12 +249,31 @@ void Brackwise::on_jump_button_clicked()
     }
 }
 
+namespace {
+
+// Where the character holding a position starts. After an edit a recorded
+// distance can end between the halves of a surrogate pair or inside a
+// combining sequence, where typing would split the character.
+int characterStart(const QTextDocument *document, int position)
+{
+    const QTextBlock block = document->findBlock(position);
+    QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, block.text());
+    characters.setPosition(position - block.position());
+    if (characters.isAtBoundary())
+        return position;
+    return block.position() + characters.toPreviousBoundary();
+}
+
+} // namespace
+
 // Positions count code units, like the recorded offsets; a move that would
-// leave the document stops at its start or end.
+// leave the document stops at its start or end, one that would end inside a
+// character stops before it.
 void Brackwise::moveCheckCursorTo(int position)
 {
-    const int last = checkCursor.document()->characterCount() - 1;
-    checkCursor.setPosition(qBound(0, position, last));
+    const QTextDocument *document = checkCursor.document();
+    const int last = document->characterCount() - 1;
+    checkCursor.setPosition(characterStart(document, qBound(0, position, last)));
     ui->input_textEdit->setTextCursor(checkCursor);
 }
 
@@ -261,6 +282,11 @@ void Brackwise::on_paste_button_clicked()
     errorPositions.clear();
     errorCount = 0;
     setStatus(tr("Errors Found: "), Qt::black);
+    // With a selection the editor would give the black format to the selected
+    // text only and paste in the format before its cursor.
+    QTextCursor cursor = ui->input_textEdit->textCursor();
+    cursor.clearSelection();
+    ui->input_textEdit->setTextCursor(cursor);
     QTextCharFormat format = ui->input_textEdit->currentCharFormat();
     format.setForeground(QBrush(Qt::black));
     format.clearProperty(QTextFormat::TextToolTip);
