@@ -23,12 +23,12 @@ struct HighlightSpan
 
 inline bool operator==(const HighlightSpan &a, const HighlightSpan &b)
 {
-    return a.style == b.style && a.offset == b.offset && a.length == b.length
-           && a.faultIndex == b.faultIndex;
+    return a.style == b.style && a.offset == b.offset && a.length == b.length &&
+           a.faultIndex == b.faultIndex;
 }
 
 struct CheckResult
 {
-    QVector<Fault> faults;       // in order of detection
+    QVector<Fault> faults;        // in order of detection
     QVector<HighlightSpan> spans; // in order of application
 };

@@ -12,14 +12,18 @@ struct FaultKindText
 };
 
 const FaultKindText kindTexts[] = {
-    {FaultKind::UnclosedComment, "unclosed-comment", QT_TRANSLATE_NOOP("Brackwise", "Comment is not closed.")},
+    {FaultKind::UnclosedComment, "unclosed-comment",
+     QT_TRANSLATE_NOOP("Brackwise", "Comment is not closed.")},
     {FaultKind::UnclosedInstruction, "unclosed-instruction",
      QT_TRANSLATE_NOOP("Brackwise", "Processing instruction is not closed.")},
-    {FaultKind::UnterminatedTag, "unterminated-tag", QT_TRANSLATE_NOOP("Brackwise", "'<' has no closing '>'.")},
+    {FaultKind::UnterminatedTag, "unterminated-tag",
+     QT_TRANSLATE_NOOP("Brackwise", "'<' has no closing '>'.")},
     {FaultKind::StrayClosingTag, "stray-closing-tag",
      QT_TRANSLATE_NOOP("Brackwise", "Closing tag %1 closes no open element.")},
-    {FaultKind::UnclosedElement, "unclosed-element", QT_TRANSLATE_NOOP("Brackwise", "Element %1 is not closed.")},
-    {FaultKind::UnknownTag, "unknown-tag", QT_TRANSLATE_NOOP("Brackwise", "Tag %1 is in neither tag list.")},
+    {FaultKind::UnclosedElement, "unclosed-element",
+     QT_TRANSLATE_NOOP("Brackwise", "Element %1 is not closed.")},
+    {FaultKind::UnknownTag, "unknown-tag",
+     QT_TRANSLATE_NOOP("Brackwise", "Tag %1 is in neither tag list.")},
 };
 
 const FaultKindText &textsOf(FaultKind kind)

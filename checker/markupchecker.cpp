@@ -1,163 +1,19 @@
 #include "markupchecker.h"
 
+#include "elementmatcher.h"
+#include "maskingpasses.h"
+#include "tagscanner.h"
+#include "tagset.h"
+
 #include <utility>
-
-// First working version: a direct transcription of the passes and of the
-// recursive matcher, with linear searches. To be replaced by the fast engine.
-
-namespace {
-
-struct Run
-{
-    QString work;
-    const QStringList *singleTags;
-    const QStringList *doubleTags;
-    QStringList openTags;
-    bool outerCloseSeen = false;
-    CheckResult result;
-
-    void fault(FaultKind kind, int s, int length, const QString &tag, SpanStyle style)
-    {
-        result.faults.append({kind, s, length, tag});
-        result.spans.append({style, s, length, int(result.faults.size()) - 1});
-    }
-
-    void blank(int from, int count)
-    {
-        for (int i = from; i < from + count; ++i)
-            work[i] = QLatin1Char('.');
-    }
-
-    void delimitedPass(const QString &open, const QString &close, SpanStyle style, FaultKind kind)
-    {
-        int s = work.indexOf(open, 0);
-        int e = s >= 0 ? work.indexOf(close, s) : -1;
-        while (s >= 0) {
-            if (e < 0) {
-                fault(kind, s, work.size() - s, open, SpanStyle::Error);
-                blank(s, work.size() - s);
-                return;
-            }
-            e += close.size();
-            blank(s, e - s);
-            result.spans.append({style, s, e - s, -1});
-            s = work.indexOf(open, e);
-            e = s >= 0 ? work.indexOf(close, s) : -1;
-        }
-    }
-
-    void attributePass()
-    {
-        int p = 0;
-        for (;;) {
-            const int m = work.indexOf(QLatin1Char('<'), p);
-            if (m < 0)
-                return;
-            const int g = work.indexOf(QLatin1Char('>'), m);
-            if (g < 0)
-                return;
-            const int b = work.indexOf(QLatin1Char(' '), m);
-            if (b >= 0 && m < b && b < g) {
-                work[b] = QLatin1Char('>');
-                blank(b + 1, g - b);
-            }
-            p = g;
-        }
-    }
-
-    void singleTagPass()
-    {
-        int t = work.indexOf(QLatin1Char('<'), 0);
-        int o = t >= 0 ? work.indexOf(QLatin1Char('>'), t) : -1;
-        while (t >= 0 && o >= 0) {
-            if (singleTags->contains(work.mid(t, o - t + 1), Qt::CaseInsensitive))
-                blank(t, o - t + 1);
-            t = work.indexOf(QLatin1Char('<'), o);
-            o = t >= 0 ? work.indexOf(QLatin1Char('>'), t) : -1;
-        }
-    }
-
-    static QString closingTagOf(QString tag)
-    {
-        tag.insert(1, QLatin1Char('/'));
-        return tag;
-    }
-
-    bool matchNextTag(int &position)
-    {
-        const int s = work.indexOf(QLatin1Char('<'), position);
-        if (s < 0) {
-            position = work.size();
-            return false;
-        }
-        const int e = work.indexOf(QLatin1Char('>'), s);
-        if (e < 0) {
-            fault(FaultKind::UnterminatedTag, s, work.size() - s, QStringLiteral("<"),
-                  SpanStyle::Error);
-            position = work.size();
-            return false;
-        }
-        const QString tag = work.mid(s, e - s + 1);
-        if (tag.size() > 1 && tag.at(1) == QLatin1Char('/')) {
-            if (openTags.contains(tag)) {
-                outerCloseSeen = true;
-                return false;
-            }
-            fault(FaultKind::StrayClosingTag, s, e - s + 1, tag, SpanStyle::Error);
-            position = e;
-            return true;
-        }
-        if (doubleTags->contains(tag, Qt::CaseInsensitive)) {
-            int n = work.indexOf(QLatin1Char('<'), e);
-            if (n < 0) {
-                fault(FaultKind::UnclosedElement, s, e - s + 1, tag, SpanStyle::Error);
-                position = work.size();
-                return false;
-            }
-            const QString close = closingTagOf(tag);
-            if (work.indexOf(close, e) == n) {
-                position = n + tag.size();
-                return true;
-            }
-            position = e + 1;
-            openTags.append(close);
-            for (;;) {
-                if (work.indexOf(close, position) == n) {
-                    position = n + tag.size();
-                    openTags.removeOne(close);
-                    return true;
-                }
-                matchNextTag(position);
-                if (outerCloseSeen) {
-                    fault(FaultKind::UnclosedElement, s, e - s + 1, tag, SpanStyle::Error);
-                    outerCloseSeen = false;
-                    openTags.removeOne(close);
-                    return false;
-                }
-                n = work.indexOf(QLatin1Char('<'), position);
-                if (n < 0) {
-                    fault(FaultKind::UnclosedElement, s, e - s + 1, tag, SpanStyle::Error);
-                    openTags.removeOne(close);
-                    return false;
-                }
-            }
-        }
-        fault(FaultKind::UnknownTag, s, e - s + 1, tag, SpanStyle::Unknown);
-        position = e + 1;
-        return true;
-    }
-};
-
-} // namespace
 
 struct MarkupChecker::Lists
 {
-    QStringList singleTags;
-    QStringList doubleTags;
+    TagSet tags;
 };
 
 MarkupChecker::MarkupChecker(const QStringList &singleTags, const QStringList &doubleTags)
-    : lists(new Lists{singleTags, doubleTags})
+    : lists(new Lists{TagSet(singleTags, doubleTags)})
 {
 }
 
@@ -166,26 +22,20 @@ MarkupChecker::~MarkupChecker()
     delete lists;
 }
 
+// The passes in their order. The comment and instruction passes blank the
+// text in place (the first write detaches it if the caller kept a copy); the
+// attribute and single-tag passes and the matcher then read it in one walk.
 CheckResult MarkupChecker::check(QString text) const
 {
-    Run run;
-    run.work = std::move(text);
-    run.singleTags = &lists->singleTags;
-    run.doubleTags = &lists->doubleTags;
-    run.delimitedPass(QStringLiteral("<!--"), QStringLiteral("-->"), SpanStyle::Comment,
-                      FaultKind::UnclosedComment);
-    run.delimitedPass(QStringLiteral("<?"), QStringLiteral("?>"), SpanStyle::Instruction,
-                      FaultKind::UnclosedInstruction);
-    run.attributePass();
-    run.singleTagPass();
-    int position = 0;
-    while (run.matchNextTag(position)) {
-    }
-    return run.result;
+    CheckResult result;
+    MaskingPasses::blankComments(text, result);
+    MaskingPasses::blankInstructions(text, result);
+    ElementMatcher matcher(text, result);
+    scanTags(text, lists->tags, matcher);
+    return result;
 }
 
-CheckResult checkMarkup(QString text, const QStringList &singleTags,
-                        const QStringList &doubleTags)
+CheckResult checkMarkup(QString text, const QStringList &singleTags, const QStringList &doubleTags)
 {
     return MarkupChecker(singleTags, doubleTags).check(std::move(text));
 }

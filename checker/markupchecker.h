@@ -25,5 +25,4 @@ private:
     Lists *lists;
 };
 
-CheckResult checkMarkup(QString text, const QStringList &singleTags,
-                        const QStringList &doubleTags);
+CheckResult checkMarkup(QString text, const QStringList &singleTags, const QStringList &doubleTags);

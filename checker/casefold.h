@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QChar>
+#include <QStringView>
+
+#include <cstdint>
+
+// Case folding that agrees with QString::compare(a, b, Qt::CaseInsensitive):
+// Qt compares the folded value of each code unit in turn, where a low
+// surrogate that follows a high surrogate is folded as the whole code point
+// and every other unit on its own. Two strings compare equal exactly when
+// they have the same length and the same folded value at every position.
+namespace CaseFold {
+
+inline uint32_t foldedUnit(char16_t unit, char16_t previous)
+{
+    if (unit < 0x80)
+        return uint32_t(unit) - u'A' < 26u ? unit + 0x20u : unit;
+    if (QChar::isLowSurrogate(unit) && QChar::isHighSurrogate(previous))
+        return QChar::toCaseFolded(QChar::surrogateToUcs4(previous, unit));
+    return QChar::toCaseFolded(uint(unit));
+}
+
+// Hash of the folded values, so that strings Qt compares equal ignoring case
+// hash alike.
+class Hasher
+{
+public:
+    void add(uint32_t folded) { hash = (hash ^ folded) * 0x100000001b3ull; }
+    uint64_t value() const { return hash; }
+
+private:
+    uint64_t hash = 0xcbf29ce484222325ull;
+};
+
+// Folds units after the first one without a preceding unit (the caller's
+// string starts after a character that is not a high surrogate).
+inline uint64_t foldedHash(QStringView text)
+{
+    Hasher hasher;
+    char16_t previous = 0;
+    for (QChar c : text) {
+        hasher.add(foldedUnit(c.unicode(), previous));
+        previous = c.unicode();
+    }
+    return hasher.value();
+}
+
+inline bool equalIgnoringCase(QStringView a, QStringView b)
+{
+    if (a.size() != b.size())
+        return false;
+    char16_t previousA = 0;
+    char16_t previousB = 0;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        const char16_t ua = a[i].unicode();
+        const char16_t ub = b[i].unicode();
+        // Equal units after equal folded prefixes fold alike.
+        if (ua != ub && foldedUnit(ua, previousA) != foldedUnit(ub, previousB))
+            return false;
+        previousA = ua;
+        previousB = ub;
+    }
+    return true;
+}
+
+} // namespace CaseFold

@@ -1,0 +1,172 @@
+#include "markupchecker.h"
+#include "referencechecker.h"
+
+#include <QRandomGenerator>
+#include <QtTest>
+
+// The engine against the literal check on generated texts: both must give the
+// same faults and spans, in the same order, for every text.
+
+namespace {
+
+struct Pool
+{
+    QStringList names;     // tag names, written in their list form
+    QStringList fragments; // text between and around the tags
+};
+
+// Names whose case variants Qt compares equal, and some it does not.
+const Pool htmlPool = {{"p", "div", "b", "a", "li", "ul", "br", "img", "!DOCTYPE", "span", "foo"},
+                       {"text",     " ",  "\t",   "\n",       "1 < 2",       "a > b",
+                        "<",        ">",  "<!--", "-->",      "<!-->",       "<!--->",
+                        "<?",       "?>", "<?>",  "<?xml?>",  "<!-- c -->",  "<? i ?>",
+                        "</",       "<>", "</>",  "=\"x y\"", " href=\"x\"", "\xF0\x9F\x98\x80",
+                        "e\xCC\x81"}};
+
+const Pool foldingPool = {{"Stra\xC3\x9F"
+                           "e",
+                           "STRASSE", "\xE1\xBA\x9E", "\xC3\x9F", "k", "\xE2\x84\xAA", "s",
+                           "\xC5\xBF", "\xCE\xA3", "\xCF\x82", "\xCF\x83", "\xC4\xB0", "i",
+                           "\xC4\xB1", "\xF0\x90\x90\x80", "\xF0\x90\x90\xA8", "\xC3\x85",
+                           "\xE2\x84\xAB"},
+                          {"x", " ", "<", ">", "\xF0\x9F\x98\x80", "\xF0\x90\x90\x80"}};
+
+const Pool oddPool = {{"a b", "x>y", "<", "/", "//", "", "-", "!--", "?", "a\tb",
+                       "\xF0\x9F\x98\x80", "a<b", "Q\xCC\x81"},
+                      {"<", ">", " ", "/", "<!--", "-->", "<?", "?>", "\t", "z"}};
+
+QString randomCase(const QString &name, QRandomGenerator &random)
+{
+    QString result = name;
+    for (QChar &c : result) {
+        const int choice = random.bounded(3);
+        if (choice == 1)
+            c = c.toUpper();
+        else if (choice == 2)
+            c = c.toLower();
+    }
+    return result;
+}
+
+QString pick(const QStringList &list, QRandomGenerator &random)
+{
+    return list.at(random.bounded(list.size()));
+}
+
+QString randomTag(const Pool &pool, QRandomGenerator &random)
+{
+    static const QStringList afterName = {
+        "", "", "", " ", " class=\"a b\"", "\tid=x", "\n", " />", "/", " href=\"a>b\"", "<"};
+    QString tag = QStringLiteral("<");
+    if (random.bounded(3) == 0)
+        tag += QLatin1Char('/');
+    tag += randomCase(pick(pool.names, random), random);
+    tag += pick(afterName, random);
+    if (random.bounded(10) != 0)
+        tag += QLatin1Char('>');
+    return tag;
+}
+
+QString randomText(const Pool &pool, QRandomGenerator &random)
+{
+    QString text;
+    const int parts = random.bounded(1, 24);
+    for (int i = 0; i < parts; ++i)
+        text += random.bounded(3) == 0 ? pick(pool.fragments, random) : randomTag(pool, random);
+    return text;
+}
+
+QStringList randomList(const Pool &pool, QRandomGenerator &random)
+{
+    QStringList list;
+    const int count = random.bounded(1, pool.names.size());
+    for (int i = 0; i < count; ++i) {
+        const QString prefix = random.bounded(8) == 0 ? QStringLiteral("</") : QStringLiteral("<");
+        list += prefix + randomCase(pick(pool.names, random), random) + QLatin1Char('>');
+    }
+    if (random.bounded(6) == 0)
+        list += pick(pool.fragments, random);
+    return list;
+}
+
+QString escaped(const QString &text)
+{
+    QString shown;
+    for (QChar c : text) {
+        if (c.unicode() >= 0x20 && c.unicode() < 0x7f)
+            shown += c;
+        else
+            shown += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+    }
+    return shown;
+}
+
+QByteArray describe(const CheckResult &result)
+{
+    QStringList lines;
+    for (const Fault &fault : result.faults)
+        lines += QStringLiteral("fault %1 at %2 +%3 %4")
+                     .arg(faultKindName(fault.kind))
+                     .arg(fault.offset)
+                     .arg(fault.length)
+                     .arg(escaped(fault.tag));
+    for (const HighlightSpan &span : result.spans)
+        lines += QStringLiteral("span %1 at %2 +%3 fault %4")
+                     .arg(int(span.style))
+                     .arg(span.offset)
+                     .arg(span.length)
+                     .arg(span.faultIndex);
+    return lines.join(QLatin1Char('\n')).toUtf8();
+}
+
+} // namespace
+
+class DifferentialTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void shouldAgreeWithLiteralCheck_data();
+    void shouldAgreeWithLiteralCheck();
+};
+
+void DifferentialTest::shouldAgreeWithLiteralCheck_data()
+{
+    QTest::addColumn<int>("poolIndex");
+    QTest::addColumn<bool>("randomLists");
+    QTest::addColumn<quint32>("seed");
+    QTest::addColumn<int>("count");
+
+    QTest::newRow("html fragments, built-in style lists") << 0 << false << 20261221u << 15000;
+    QTest::newRow("html fragments, random lists") << 0 << true << 4u << 15000;
+    QTest::newRow("case folding beyond ASCII") << 1 << true << 77u << 15000;
+    QTest::newRow("lists with odd characters") << 2 << true << 1234u << 15000;
+}
+
+void DifferentialTest::shouldAgreeWithLiteralCheck()
+{
+    QFETCH(int, poolIndex);
+    QFETCH(bool, randomLists);
+    QFETCH(quint32, seed);
+    QFETCH(int, count);
+    const Pool *pools[] = {&htmlPool, &foldingPool, &oddPool};
+    const Pool &pool = *pools[poolIndex];
+    QRandomGenerator random(seed);
+    const QStringList singleTags = {"<br>", "<img>", "<!DOCTYPE>", "<hr>"};
+    const QStringList doubleTags = {"<p>", "<div>", "<b>", "<a>", "<li>", "<ul>", "<span>"};
+    for (int i = 0; i < count; ++i) {
+        const QStringList single = randomLists ? randomList(pool, random) : singleTags;
+        const QStringList doubles = randomLists ? randomList(pool, random) : doubleTags;
+        const QString text = randomText(pool, random);
+        const CheckResult expected = referenceCheck(text, single, doubles);
+        const CheckResult actual = MarkupChecker(single, doubles).check(text);
+        if (actual.faults != expected.faults || actual.spans != expected.spans) {
+            qWarning("text: %s\nsingle: %s\ndouble: %s", qPrintable(escaped(text)),
+                     qPrintable(escaped(single.join(','))), qPrintable(escaped(doubles.join(','))));
+            QCOMPARE(describe(actual), describe(expected));
+        }
+    }
+}
+
+QTEST_GUILESS_MAIN(DifferentialTest)
+#include "tst_differential.moc"
