@@ -1,0 +1,106 @@
+// Throughput of the check engine in MB/s of UTF-8 input, on real pages and on
+// generated shapes at three sizes each, next to a single vectorised scan of
+// the same text for '<' as the floor to compare with.
+
+#include "benchinputs.h"
+#include "builtintags.h"
+#include "markupchecker.h"
+
+#include <benchmark/benchmark.h>
+
+#include <functional>
+
+namespace {
+
+const int sizes[] = {100'000, 1'000'000, 10'000'000};
+
+using InputMaker = std::function<QString()>;
+
+const MarkupChecker &builtinChecker()
+{
+    static const MarkupChecker checker(builtinSingleTags(), builtinDoubleTags());
+    return checker;
+}
+
+void runCheck(benchmark::State &state, const InputMaker &make)
+{
+    const BenchInput input = makeBenchInput(QString(), make());
+    if (input.text.isEmpty()) {
+        state.SkipWithError("input not found on this machine");
+        return;
+    }
+    qint64 faults = 0;
+    for (auto _ : state) {
+        const CheckResult result = builtinChecker().check(input.text);
+        faults = result.faults.size();
+        benchmark::DoNotOptimize(result.faults.constData());
+    }
+    state.SetBytesProcessed(state.iterations() * input.utf8Size);
+    state.counters["faults"] = double(faults);
+    state.counters["utf8_bytes"] = double(input.utf8Size);
+}
+
+// The floor: one pass over the text with QStringView::indexOf('<'), which Qt
+// vectorises, counting the tags' openings.
+void runScan(benchmark::State &state, const InputMaker &make)
+{
+    const BenchInput input = makeBenchInput(QString(), make());
+    if (input.text.isEmpty()) {
+        state.SkipWithError("input not found on this machine");
+        return;
+    }
+    const QStringView view(input.text);
+    for (auto _ : state) {
+        qsizetype count = 0;
+        for (qsizetype i = view.indexOf(QLatin1Char('<')); i >= 0;
+             i = view.indexOf(QLatin1Char('<'), i + 1))
+            ++count;
+        benchmark::DoNotOptimize(count);
+    }
+    state.SetBytesProcessed(state.iterations() * input.utf8Size);
+    state.counters["utf8_bytes"] = double(input.utf8Size);
+}
+
+void registerPair(const std::string &name, const InputMaker &make)
+{
+    benchmark::RegisterBenchmark(("check/" + name).c_str(), runCheck, make)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("scan/" + name).c_str(), runScan, make)
+        ->Unit(benchmark::kMillisecond);
+}
+
+std::string sizeName(int bytes)
+{
+    return bytes >= 1'000'000 ? std::to_string(bytes / 1'000'000) + "MB"
+                              : std::to_string(bytes / 1'000) + "KB";
+}
+
+void registerAll()
+{
+    for (const BenchInput &page : realPages()) {
+        const QString text = page.text;
+        registerPair("page:" + page.name.toStdString(), [text] { return text; });
+    }
+    for (int size : sizes)
+        registerPair("qt-docs/" + sizeName(size), [size] { return qtDocumentationText(size); });
+    for (const Shape &shape : pathologicalShapes()) {
+        for (int size : sizes) {
+            const auto build = shape.build;
+            registerPair(std::string(shape.name) + "/" + sizeName(size),
+                         [build, size] { return build(size); });
+        }
+    }
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    registerAll();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,107 @@
+#!/usr/bin/env python3
+"""Summarises Google Benchmark JSON output of the Brackwise benchmarks.
+
+Prints the engine's MB/s (decimal megabytes of UTF-8 input) next to the scan
+floor, the time ratio at ten times the size for every generated shape, and
+Check Input against setPlainText for the window.
+
+    bench/summarize.py engine.json [window.json ...]
+"""
+import json
+import re
+import sys
+
+SCALING_GOAL = 12.0
+
+
+def load(paths):
+    runs = {}
+    for path in paths:
+        with open(path) as f:
+            data = json.load(f)
+        medians = {}
+        for b in data.get("benchmarks", []):
+            if b.get("error_occurred"):
+                continue
+            if b.get("run_type") == "aggregate":
+                if b.get("aggregate_name") == "median":
+                    medians[b["run_name"]] = b
+                continue
+            runs.setdefault(b["run_name"], b)
+        runs.update(medians)
+    return runs
+
+
+def seconds(b):
+    scale = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}[b["time_unit"]]
+    return b["real_time"] * scale
+
+
+def mbps(b):
+    return b["utf8_bytes"] / seconds(b) / 1e6 if "utf8_bytes" in b else float("nan")
+
+
+def engine_table(runs):
+    names = [n[len("check/"):] for n in runs if n.startswith("check/")]
+    if not names:
+        return
+    print("engine: MB/s of UTF-8 input (1 MB = 10^6 bytes)")
+    print(f"{'input':44} {'check MB/s':>11} {'scan MB/s':>11} {'check/scan':>10} {'faults':>9}")
+    for name in names:
+        check = runs["check/" + name]
+        scan = runs.get("scan/" + name)
+        scan_mbps = mbps(scan) if scan else float("nan")
+        ratio = seconds(check) / seconds(scan) if scan else float("nan")
+        faults = int(check.get("faults", 0))
+        print(f"{name:44} {mbps(check):11.0f} {scan_mbps:11.0f} {ratio:10.1f} {faults:9d}")
+    print()
+
+
+def scaling_table(runs):
+    sizes = ["100KB", "1MB", "10MB"]
+    shapes = {}
+    for name in runs:
+        m = re.fullmatch(r"check/(.+)/(100KB|1MB|10MB)", name)
+        if m:
+            shapes.setdefault(m.group(1), {})[m.group(2)] = runs[name]
+    if not shapes:
+        return
+    print(f"scaling: time ratio at ten times the size (goal: at most {SCALING_GOAL:.0f})")
+    print(f"{'shape':36} {'100KB ms':>9} {'1MB ms':>9} {'10MB ms':>9} {'1M/100K':>8} {'10M/1M':>8}")
+    worst = 0.0
+    for shape, by_size in shapes.items():
+        times = [seconds(by_size[s]) * 1e3 if s in by_size else float("nan") for s in sizes]
+        r1 = times[1] / times[0]
+        r2 = times[2] / times[1]
+        worst = max(worst, r1 if r1 == r1 else 0, r2 if r2 == r2 else 0)
+        flag = "  <-- above goal" if max(r1, r2) > SCALING_GOAL else ""
+        print(f"{shape:36} {times[0]:9.2f} {times[1]:9.2f} {times[2]:9.2f} {r1:8.1f} {r2:8.1f}{flag}")
+    print(f"worst ratio: {worst:.1f}")
+    print()
+
+
+def window_table(runs):
+    names = [n[len("window/checkInput/"):] for n in runs if n.startswith("window/checkInput/")]
+    if not names:
+        return
+    print("window: Check Input against setPlainText of the same text (goal: ratio at most 1)")
+    print(f"{'input':28} {'setPlainText ms':>16} {'Check Input ms':>15} {'ratio':>7} {'faults':>8}")
+    for name in names:
+        check = runs["window/checkInput/" + name]
+        load = runs.get("window/setPlainText/" + name)
+        load_ms = seconds(load) * 1e3 if load else float("nan")
+        check_ms = seconds(check) * 1e3
+        faults = int(check.get("faults", 0))
+        print(f"{name:28} {load_ms:16.1f} {check_ms:15.1f} {check_ms / load_ms:7.2f} {faults:8d}")
+    print()
+
+
+def main():
+    runs = load(sys.argv[1:])
+    engine_table(runs)
+    scaling_table(runs)
+    window_table(runs)
+
+
+if __name__ == "__main__":
+    main()
