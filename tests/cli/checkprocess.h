@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QByteArray>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+// One run of the built brackwise-check.
+struct CheckRun
+{
+    bool finished = false; // false when it crashed or hung
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+QString checkProgram();
+
+// Runs the program with arguments, feeding input to its standard input.
+CheckRun runCheck(const QStringList &arguments, const QByteArray &input = QByteArray(),
+                  const QString &workingDirectory = QString());
+
+QByteArray fixture(const QString &name);
+QString fixturePath(const QString &name);
+
+// Writes a file (creating its directories); fails the test when it cannot.
+bool writeFile(const QString &fileName, const QByteArray &content);

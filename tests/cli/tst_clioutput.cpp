@@ -1,0 +1,220 @@
+#include "checkprocess.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QTextCodec>
+#include <QtTest>
+
+// What brackwise-check prints for a document: the text lines, the JSON
+// document, and how offsets become lines and columns.
+class TestCliOutput : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void shouldPrintOneTextLinePerFault_data();
+    void shouldPrintOneTextLinePerFault();
+    void shouldDescribeFaultsInJson_data();
+    void shouldDescribeFaultsInJson();
+    void shouldUseTheJsonKeysOfTheDocumentedLayout();
+    void shouldListEveryFileInOneJsonDocument();
+    void shouldSummariseOnStandardError();
+
+private:
+    QTemporaryDir dir;
+};
+
+namespace {
+
+QByteArray withBom(const char *codecName, const QString &text)
+{
+    // The encoder is told to write no mark of its own, so there is just one.
+    QScopedPointer<QTextEncoder> encoder(
+        QTextCodec::codecForName(codecName)->makeEncoder(QTextCodec::IgnoreHeader));
+    return encoder->fromUnicode(QString(QChar(QChar::ByteOrderMark)) + text);
+}
+
+// One fault of the JSON output as "offset line:column length kind tag | message".
+QString faultSummary(const QJsonObject &fault)
+{
+    return QStringLiteral("%1 %2:%3 %4 %5 %6 | %7")
+        .arg(fault.value("offset").toInt())
+        .arg(fault.value("line").toInt())
+        .arg(fault.value("column").toInt())
+        .arg(fault.value("length").toInt())
+        .arg(fault.value("kind").toString(), fault.value("tag").toString(),
+             fault.value("message").toString());
+}
+
+QJsonObject parseJson(const QByteArray &out)
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(out, &error);
+    if (error.error != QJsonParseError::NoError)
+        qWarning() << "not JSON:" << error.errorString() << out.left(200);
+    return document.object();
+}
+
+} // namespace
+
+void TestCliOutput::shouldPrintOneTextLinePerFault_data()
+{
+    QTest::addColumn<QByteArray>("document");
+    QTest::addColumn<QByteArray>("expected"); // with "F" for the file's path
+
+    QTest::newRow("CRLF line ends, accents and a character outside the BMP")
+        << fixture("crlf-page.html")
+        << QByteArray("F:3:11: error: Element <b> is not closed.\n"
+                      "F:4:1: warning: Tag <foo> is in neither tag list.\n");
+    QTest::newRow("lone carriage returns end lines")
+        << fixture("mac-cr.html")
+        << QByteArray("F:2:1: error: Element <p> is not closed.\n"
+                      "F:4:1: error: Closing tag </span> closes no open element.\n");
+    QTest::newRow("UTF-16LE with byte-order mark")
+        << fixture("utf16le-bom.html")
+        << QByteArray("F:2:1: warning: Tag <foo> is in neither tag list.\n"
+                      "F:1:1: error: Element <p> is not closed.\n");
+    QTest::newRow("UTF-16BE with byte-order mark")
+        << withBom("UTF-16BE", QStringLiteral("\u00e9<foo>"))
+        << QByteArray("F:1:2: warning: Tag <foo> is in neither tag list.\n");
+    QTest::newRow("UTF-32LE with byte-order mark")
+        << withBom("UTF-32LE", QStringLiteral("\u00e9\U0001F600<foo>"))
+        << QByteArray("F:1:3: warning: Tag <foo> is in neither tag list.\n");
+    QTest::newRow("UTF-8 byte-order mark is not a column")
+        << QByteArray("\xEF\xBB\xBF<foo>")
+        << QByteArray("F:1:1: warning: Tag <foo> is in neither tag list.\n");
+    QTest::newRow("invalid UTF-8 bytes are one character each")
+        << fixture("invalid-utf8.html")
+        << QByteArray("F:1:5: warning: Tag <foo> is in neither tag list.\n");
+    QTest::newRow("NUL byte is text")
+        << QByteArray("a\0<foo>", 7)
+        << QByteArray("F:1:3: warning: Tag <foo> is in neither tag list.\n");
+    QTest::newRow("tab counts as one column")
+        << QByteArray("\t\t<foo>")
+        << QByteArray("F:1:3: warning: Tag <foo> is in neither tag list.\n");
+    QTest::newRow("tag over two lines is shown on one")
+        << QByteArray("x\n<foo\r\nbar>")
+        << QByteArray("F:2:1: warning: Tag <foo  bar> is in neither tag list.\n");
+    QTest::newRow("faults in the order the check found them")
+        << QByteArray("<ul><li>a<li>b</ul>")
+        << QByteArray("F:1:10: error: Element <li> is not closed.\n"
+                      "F:1:5: error: Element <li> is not closed.\n");
+    QTest::newRow("'<' without '>' on a later line")
+        << QByteArray("<p>x</p>\n\na < b") << QByteArray("F:3:3: error: '<' has no closing '>'.\n");
+    QTest::newRow("no fault, no line") << QByteArray("<p>x</p>") << QByteArray();
+}
+
+void TestCliOutput::shouldPrintOneTextLinePerFault()
+{
+    QFETCH(QByteArray, document);
+    QFETCH(QByteArray, expected);
+    const QString path = dir.filePath("page.html");
+    QVERIFY(writeFile(path, document));
+
+    const CheckRun run = runCheck({path});
+
+    QVERIFY(run.finished);
+    QCOMPARE(run.out, QByteArray(expected).replace("F:", path.toUtf8() + ':'));
+}
+
+void TestCliOutput::shouldDescribeFaultsInJson_data()
+{
+    QTest::addColumn<QByteArray>("document");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("offsets in code units, columns in characters")
+        << fixture("crlf-page.html")
+        << QStringList{"27 3:11 3 unclosed-element <b> | Element <b> is not closed.",
+                       "40 4:1 5 unknown-tag <foo> | Tag <foo> is in neither tag list."};
+    QTest::newRow("attributes are not part of the mark")
+        << QByteArray("<p class=\"x\">text")
+        << QStringList{"0 1:1 3 unclosed-element <p> | Element <p> is not closed."};
+    QTest::newRow("unclosed comment runs to the end")
+        << QByteArray("a<!-- b")
+        << QStringList{"1 1:2 6 unclosed-comment <!-- | Comment is not closed."};
+    QTest::newRow("unclosed instruction")
+        << QByteArray("<?php")
+        << QStringList{"0 1:1 5 unclosed-instruction <? | Processing instruction is not closed."};
+    QTest::newRow("unterminated tag")
+        << QByteArray("x\r\n<")
+        << QStringList{"3 2:1 1 unterminated-tag < | '<' has no closing '>'."};
+    QTest::newRow("stray closing tag")
+        << QByteArray("\xc3\xa9</p>")
+        << QStringList{"1 1:2 4 stray-closing-tag </p> | Closing tag </p> closes no open element."};
+    QTest::newRow("no fault") << QByteArray("<br>") << QStringList();
+}
+
+void TestCliOutput::shouldDescribeFaultsInJson()
+{
+    QFETCH(QByteArray, document);
+    QFETCH(QStringList, expected);
+    const QString path = dir.filePath("page.html");
+    QVERIFY(writeFile(path, document));
+
+    const CheckRun run = runCheck({"--format", "json", path});
+
+    QVERIFY(run.finished);
+    const QJsonArray files = parseJson(run.out).value("files").toArray();
+    QCOMPARE(files.size(), 1);
+    QCOMPARE(files.at(0).toObject().value("path").toString(), path);
+    QStringList faults;
+    for (const QJsonValue &fault : files.at(0).toObject().value("faults").toArray())
+        faults << faultSummary(fault.toObject());
+    QCOMPARE(faults, expected);
+}
+
+void TestCliOutput::shouldUseTheJsonKeysOfTheDocumentedLayout()
+{
+    const CheckRun run = runCheck({"--format", "json"}, "<foo>");
+
+    QVERIFY(run.finished);
+    const QJsonObject document = parseJson(run.out);
+    QCOMPARE(document.keys(), QStringList{"files"});
+    const QJsonObject file = document.value("files").toArray().at(0).toObject();
+    QCOMPARE(file.keys(), (QStringList{"faults", "path"}));
+    const QJsonObject fault = file.value("faults").toArray().at(0).toObject();
+    QCOMPARE(fault.keys(),
+             (QStringList{"column", "kind", "length", "line", "message", "offset", "tag"}));
+    for (const char *number : {"offset", "line", "column", "length"})
+        QVERIFY2(fault.value(number).isDouble(), number);
+}
+
+void TestCliOutput::shouldListEveryFileInOneJsonDocument()
+{
+    const QString clean = dir.filePath("clean.html");
+    const QString faulty = dir.filePath("faulty.html");
+    QVERIFY(writeFile(clean, "<p>x</p>"));
+    QVERIFY(writeFile(faulty, "<p>x"));
+
+    const CheckRun run = runCheck({"--format=json", faulty, "-", clean}, "</b>");
+
+    QVERIFY(run.finished);
+    QCOMPARE(run.exitCode, 1);
+    QStringList listed;
+    for (const QJsonValue &file : parseJson(run.out).value("files").toArray()) {
+        const QJsonObject object = file.toObject();
+        listed << QStringLiteral("%1 %2")
+                      .arg(object.value("path").toString())
+                      .arg(object.value("faults").toArray().size());
+    }
+    QCOMPARE(listed, (QStringList{faulty + " 1", "- 1", clean + " 0"}));
+}
+
+void TestCliOutput::shouldSummariseOnStandardError()
+{
+    const QString first = dir.filePath("first.html");
+    const QString second = dir.filePath("second.html");
+    QVERIFY(writeFile(first, "<foo><bar>"));
+    QVERIFY(writeFile(second, "</p>"));
+
+    const CheckRun run = runCheck({first, second});
+
+    QVERIFY(run.finished);
+    QCOMPARE(run.err, QByteArray("3 faults in 2 files\n"));
+    QCOMPARE(run.out.count('\n'), 3);
+}
+
+QTEST_GUILESS_MAIN(TestCliOutput)
+#include "tst_clioutput.moc"
