@@ -275,6 +275,8 @@ void Brackwise::moveCheckCursorTo(int position)
     const int last = document->characterCount() - 1;
     checkCursor.setPosition(characterStart(document, qBound(0, position, last)));
     ui->input_textEdit->setTextCursor(checkCursor);
+    // The editor draws its cursor only with the focus, which the button took.
+    ui->input_textEdit->setFocus(Qt::OtherFocusReason);
 }
 
 void Brackwise::on_paste_button_clicked()

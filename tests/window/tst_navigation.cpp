@@ -43,11 +43,14 @@ struct Window
     QLabel *label = brackwise.findChild<QLabel *>(QStringLiteral("error_label"));
     QTextDocument *document() const { return editor->document(); }
 
+    QPushButton *button(const char *objectName) const
+    {
+        return brackwise.findChild<QPushButton *>(QLatin1String(objectName));
+    }
     void press(const char *objectName)
     {
-        auto *button = brackwise.findChild<QPushButton *>(QLatin1String(objectName));
-        QVERIFY2(button, objectName);
-        button->click();
+        QVERIFY2(button(objectName), objectName);
+        button(objectName)->click();
     }
     void check() { press("check_button"); }
     void jump() { press("jump_button"); }
@@ -137,6 +140,7 @@ void NavigationTest::shouldJumpToRecordedFaultsInTurn_data()
     QTest::addColumn<int>("cursorBefore");
     QTest::addColumn<Positions>("afterEachPress");
 
+    // A jump also gives the editor the focus, without which it draws no cursor.
     QTest::newRow("faults at 0, 12, 30 wrap to the first")
         << faultsAt0And12And30 << true << Positions{0, 12, 30} << 20 << Positions{0, 12, 30, 0, 12};
     QTest::newRow("faults recorded 5, 0 move left and wrap")
@@ -174,6 +178,8 @@ void NavigationTest::shouldJumpToRecordedFaultsInTurn()
         window.check();
     QCOMPARE(window.brackwise.recordedErrorPositions(), recorded);
     window.placeCursor(cursorBefore);
+    QPushButton *jumpButton = window.button("jump_button");
+    jumpButton->setFocus();
 
     for (int press = 0; press < afterEachPress.size(); ++press) {
         window.jump();
@@ -181,6 +187,8 @@ void NavigationTest::shouldJumpToRecordedFaultsInTurn()
         QVERIFY2(!cursor.hasSelection(), qPrintable(QStringLiteral("press %1").arg(press + 1)));
         QCOMPARE(cursor.position(), afterEachPress.at(press));
     }
+    QWidget *focused = window.brackwise.focusWidget();
+    QCOMPARE(focused, recorded.isEmpty() ? static_cast<QWidget *>(jumpButton) : window.editor);
 }
 
 void NavigationTest::shouldMoveByRecordedDistancesAfterEdit_data()
