@@ -61,6 +61,8 @@ private slots:
     void shouldMoveFocusInCreationOrder_data();
     void shouldMoveFocusInCreationOrder();
     void shouldVisitSettingsWidgetsWithTabKey();
+    void shouldShipEveryIconSizeAsBitmapAndPng_data();
+    void shouldShipEveryIconSizeAsBitmapAndPng();
 
 private:
     QTemporaryDir workDir;
@@ -856,6 +858,62 @@ void WindowFormTest::shouldVisitSettingsWidgetsWithTabKey()
     QCOMPARE(visited, (QStringList{"addDT_button", "st_lineEdit", "addST_button", "dt_lineEdit",
                                    "removeST_button", "removeDT_button", "reset_button",
                                    "save_button", "load_button"}));
+}
+
+void WindowFormTest::shouldShipEveryIconSizeAsBitmapAndPng_data()
+{
+    QTest::addColumn<int>("size");
+
+    for (int size : {16, 32, 48, 64, 128})
+        QTest::newRow(qPrintable(QStringLiteral("%1 px").arg(size))) << size;
+}
+
+// The Windows icon group takes every size as a 32-bit uncompressed
+// device-independent bitmap; Linux desktops take the hicolor PNG of each size.
+void WindowFormTest::shouldShipEveryIconSizeAsBitmapAndPng()
+{
+    QFETCH(int, size);
+
+    QFile ico(QFINDTESTDATA("../../app/icons/brackwise.ico"));
+    QVERIFY(ico.open(QIODevice::ReadOnly));
+    QDataStream in(&ico);
+    in.setByteOrder(QDataStream::LittleEndian);
+    quint16 reserved = 1, type = 0, count = 0;
+    in >> reserved >> type >> count;
+    QCOMPARE(reserved, quint16(0));
+    QCOMPARE(type, quint16(1)); // an icon, not a cursor
+    QCOMPARE(count, quint16(5));
+
+    bool found = false;
+    for (int i = 0; i < count && !found; ++i) {
+        QVERIFY(ico.seek(6 + 16 * i));
+        quint8 width = 0, height = 0, colours = 0, pad = 0;
+        quint16 planes = 0, bitsPerPixel = 0;
+        quint32 bytes = 0, offset = 0;
+        in >> width >> height >> colours >> pad >> planes >> bitsPerPixel >> bytes >> offset;
+        if (width != size % 256)
+            continue;
+        found = true;
+        QCOMPARE(int(height), size % 256);
+        QCOMPARE(bitsPerPixel, quint16(32));
+        QVERIFY(ico.seek(offset));
+        quint32 headerSize = 0, compression = 1;
+        qint32 dibWidth = 0, dibHeight = 0;
+        quint16 dibPlanes = 0, dibBits = 0;
+        in >> headerSize >> dibWidth >> dibHeight >> dibPlanes >> dibBits >> compression;
+        QCOMPARE(headerSize, quint32(40)); // a bitmap header, where a PNG would start 0x89 'P'
+        QCOMPARE(dibWidth, size);
+        QCOMPARE(dibHeight, 2 * size); // the colour image over the mask
+        QCOMPARE(dibBits, quint16(32));
+        QCOMPARE(compression, quint32(0));
+    }
+    QVERIFY(found);
+
+    const QString png =
+        QFINDTESTDATA(QStringLiteral("../../app/icons/hicolor/%1x%1/apps/brackwise.png").arg(size));
+    QImage image(png);
+    QCOMPARE(image.size(), QSize(size, size));
+    QVERIFY(image.hasAlphaChannel());
 }
 
 QTEST_MAIN(WindowFormTest)
