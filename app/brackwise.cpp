@@ -207,8 +207,10 @@ QTextCharFormat Brackwise::formatOf(const HighlightSpan &span, const CheckResult
         format = unknownTagFormat;
         break;
     }
+    // As rich text with the sentence escaped: a tooltip takes a sentence that
+    // names a tag such as <p> for markup and drops the tag.
     if (span.faultIndex >= 0)
-        format.setToolTip(faultMessage(result.faults.at(span.faultIndex)));
+        format.setToolTip(Qt::convertFromPlainText(faultMessage(result.faults.at(span.faultIndex))));
     return format;
 }
 

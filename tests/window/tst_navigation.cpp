@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
 #include <QTextEdit>
 #include <QtTest>
 
@@ -91,6 +92,15 @@ QTextCharFormat formatAt(const QTextDocument *document, int position)
     return block.charFormat();
 }
 
+// What a tooltip shows of its text: like any label it takes text that looks
+// like markup for markup.
+QString shownText(const QString &toolTip)
+{
+    if (!Qt::mightBeRichText(toolTip))
+        return toolTip;
+    return QTextDocumentFragment::fromHtml(toolTip).toPlainText();
+}
+
 // Positions of the document's text whose format carries a tooltip.
 Positions tooltipPositions(const QTextDocument *document)
 {
@@ -120,6 +130,8 @@ void addFaultOfEveryKindRows()
     QTest::newRow("stray closing tag")
         << "a</b>" << 3 << "Closing tag </b> closes no open element.";
     QTest::newRow("tag in neither list") << "<foo>" << 2 << "Tag <foo> is in neither tag list.";
+    QTest::newRow("HTML element in neither list")
+        << "<nobr>" << 2 << "Tag <nobr> is in neither tag list.";
     QTest::newRow("'<' without '>'") << "a < b\nc" << 6 << "'<' has no closing '>'.";
     QTest::newRow("unclosed comment") << "<!-- never closed" << 8 << "Comment is not closed.";
     QTest::newRow("unclosed instruction")
@@ -365,7 +377,7 @@ void NavigationTest::shouldExplainFaultInTooltip()
 
     window.check();
 
-    QCOMPARE(formatAt(window.document(), position).toolTip(), tooltip);
+    QCOMPARE(shownText(formatAt(window.document(), position).toolTip()), tooltip);
 }
 
 void NavigationTest::shouldDropTooltipsOnCheckOfFixedText_data()
