@@ -209,8 +209,10 @@ QTextCharFormat Brackwise::formatOf(const HighlightSpan &span, const CheckResult
     }
     // As rich text with the sentence escaped: a tooltip takes a sentence that
     // names a tag such as <p> for markup and drops the tag.
-    if (span.faultIndex >= 0)
-        format.setToolTip(Qt::convertFromPlainText(faultMessage(result.faults.at(span.faultIndex))));
+    if (span.faultIndex >= 0) {
+        const QString sentence = faultMessage(result.faults.at(span.faultIndex));
+        format.setToolTip(Qt::convertFromPlainText(sentence));
+    }
     return format;
 }
 
