@@ -175,19 +175,34 @@ void Brackwise::on_check_button_clicked()
     showErrorCount();
 }
 
-// One edit block: one undo step, and one layout of the document.
+// One edit block: one undo step, and one layout of the document. Faults of
+// one kind on the same tag share one format and tooltip, built once: a page
+// can hold thousands of them.
 void Brackwise::markSpans(const CheckResult &result)
 {
+    QHash<QPair<int, QString>, QTextCharFormat> faultFormats;
+    const auto formatFor = [&](const HighlightSpan &span) {
+        if (span.faultIndex < 0)
+            return formatOf(span, result);
+        const Fault &fault = result.faults.at(span.faultIndex);
+        const QPair<int, QString> key(int(span.style) << 8 | int(fault.kind), fault.tag);
+        auto known = faultFormats.constFind(key);
+        if (known == faultFormats.constEnd())
+            known = faultFormats.insert(key, formatOf(span, result));
+        return *known;
+    };
     checkCursor.beginEditBlock();
     checkCursor.select(QTextCursor::Document);
     checkCursor.setCharFormat(plainFormat);
     for (const HighlightSpan &span : result.spans) {
         checkCursor.setPosition(span.offset);
         checkCursor.setPosition(span.offset + span.length, QTextCursor::KeepAnchor);
-        checkCursor.setCharFormat(formatOf(span, result));
+        checkCursor.setCharFormat(formatFor(span));
     }
     checkCursor.endEditBlock();
-    checkCursor.movePosition(QTextCursor::Start);
+    // setPosition, not movePosition: a cursor move asks for the block's layout,
+    // which would lay out the whole freshly coloured document there and then.
+    checkCursor.setPosition(0);
 }
 
 QTextCharFormat Brackwise::formatOf(const HighlightSpan &span, const CheckResult &result) const
