@@ -2,33 +2,78 @@
 
 #include <QFile>
 #include <QTextCodec>
+#include <limits>
+#include <memory>
 
 namespace {
+
 const int standardInputFd = 0;
+const int chunkSize = 64 * 1024;
+const int longestByteOrderMark = 4;
+
+QTextCodec *utf8Codec()
+{
+    static QTextCodec *const codec = QTextCodec::codecForName("UTF-8");
+    return codec;
 }
+
+bool openInput(const Input &input, QFile &file)
+{
+    if (isStandardInput(input))
+        return file.open(standardInputFd, QIODevice::ReadOnly);
+    file.setFileName(input.fileName);
+    return file.open(QIODevice::ReadOnly);
+}
+
+// Fills chunk with up to chunkSize bytes; a pipe may need several reads
+// before a byte-order mark is complete. Returns false on a read error.
+bool readChunk(QFile &file, QByteArray &chunk, int atLeast)
+{
+    chunk.resize(chunkSize);
+    int filled = 0;
+    while (filled < atLeast) {
+        const qint64 read = file.read(chunk.data() + filled, chunkSize - filled);
+        if (read < 0)
+            return false;
+        if (read == 0)
+            break;
+        filled += int(read);
+    }
+    chunk.resize(filled);
+    return true;
+}
+
+} // namespace
 
 QString decodeText(const QByteArray &bytes)
 {
-    static QTextCodec *const utf8 = QTextCodec::codecForName("UTF-8");
-    return QTextCodec::codecForUtfText(bytes, utf8)->toUnicode(bytes);
+    return QTextCodec::codecForUtfText(bytes, utf8Codec())->toUnicode(bytes);
 }
 
+// Decodes chunk by chunk into a text reserved to its largest possible size,
+// so that the file's bytes and its text are never in memory whole together.
 bool readInputText(const Input &input, QString &text, QString &error)
 {
     QFile file;
-    const bool opened = isStandardInput(input)
-                            ? file.open(standardInputFd, QIODevice::ReadOnly)
-                            : (file.setFileName(input.fileName), file.open(QIODevice::ReadOnly));
-    if (!opened) {
+    if (!openInput(input, file)) {
         error = file.errorString();
         return false;
     }
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
+    if (!file.isSequential())
+        text.reserve(int(qMin<qint64>(file.size(), std::numeric_limits<int>::max())));
+    QByteArray chunk;
+    bool readOk = readChunk(file, chunk, longestByteOrderMark);
+    const std::unique_ptr<QTextDecoder> decoder(
+        QTextCodec::codecForUtfText(chunk, utf8Codec())->makeDecoder());
+    while (readOk && !chunk.isEmpty()) {
+        text += decoder->toUnicode(chunk.constData(), chunk.size());
+        readOk = readChunk(file, chunk, 1);
+    }
+    if (!readOk) {
         error = file.errorString();
         return false;
     }
-    file.close();
-    text = decodeText(bytes);
+    if (decoder->needsMoreData()) // the text ends inside a character
+        text += QChar(QChar::ReplacementCharacter);
     return true;
 }

@@ -21,9 +21,11 @@ public:
     int takeIndex()
     {
         std::unique_lock<std::mutex> lock(mutex);
+        ++waitingForRoom;
         roomAhead.wait(lock, [this] {
             return stopped || nextToStart >= count || nextToStart < nextToDeliver + aheadLimit;
         });
+        --waitingForRoom;
         if (stopped || nextToStart >= count)
             return -1;
         return nextToStart++;
@@ -33,7 +35,8 @@ public:
     {
         std::lock_guard<std::mutex> lock(mutex);
         done[size_t(index)] = std::move(report);
-        reportReady.notify_all();
+        if (index == nextToDeliver)
+            reportReady.notify_one();
     }
 
     FileReport take(int index)
@@ -43,7 +46,8 @@ public:
         FileReport report = std::move(*done[size_t(index)]);
         done[size_t(index)].reset();
         nextToDeliver = index + 1;
-        roomAhead.notify_all();
+        if (waitingForRoom > 0)
+            roomAhead.notify_all();
         return report;
     }
 
@@ -63,6 +67,7 @@ private:
     const int aheadLimit;
     int nextToStart = 0;
     int nextToDeliver = 0;
+    int waitingForRoom = 0;
     bool stopped = false;
 };
 
@@ -74,7 +79,10 @@ void runInOrder(int count, int threadCount, const std::function<FileReport(int)>
     if (count <= 0)
         return;
     const int threads = std::max(1, std::min(threadCount, count));
-    ReportQueue queue(count, 2 * threads);
+    // Waking a sleeping thread costs more than checking a small page, so the
+    // workers may run well ahead of the output; what waits is only the small
+    // formatted reports, while the texts in memory stay one per thread.
+    ReportQueue queue(count, std::max(256, 32 * threads));
     std::vector<std::thread> pool;
     for (int i = 0; i < threads; ++i) {
         pool.emplace_back([&] {

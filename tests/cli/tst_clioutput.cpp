@@ -88,6 +88,12 @@ void TestCliOutput::shouldPrintOneTextLinePerFault_data()
     QTest::newRow("invalid UTF-8 bytes are one character each")
         << fixture("invalid-utf8.html")
         << QByteArray("F:1:5: warning: Tag <foo> is in neither tag list.\n");
+    QTest::newRow("UTF-8 character split between two reads")
+        << QByteArray(65535, 'a') + "\xc3\xa9<foo>"
+        << QByteArray("F:1:65537: warning: Tag <foo> is in neither tag list.\n");
+    QTest::newRow("UTF-16 pair split between two reads")
+        << withBom("UTF-16LE", QString(32766, 'a') + QStringLiteral("\U0001F600<foo>"))
+        << QByteArray("F:1:32768: warning: Tag <foo> is in neither tag list.\n");
     QTest::newRow("NUL byte is text")
         << QByteArray("a\0<foo>", 7)
         << QByteArray("F:1:3: warning: Tag <foo> is in neither tag list.\n");
@@ -143,6 +149,9 @@ void TestCliOutput::shouldDescribeFaultsInJson_data()
     QTest::newRow("stray closing tag")
         << QByteArray("\xc3\xa9</p>")
         << QStringList{"1 1:2 4 stray-closing-tag </p> | Closing tag </p> closes no open element."};
+    QTest::newRow("text ending inside a character keeps it as U+FFFD")
+        << QByteArray("<!--\xc3")
+        << QStringList{"0 1:1 5 unclosed-comment <!-- | Comment is not closed."};
     QTest::newRow("no fault") << QByteArray("<br>") << QStringList();
 }
 
