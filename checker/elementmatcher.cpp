@@ -4,42 +4,34 @@
 
 namespace {
 
-QString openingTag(QStringView name)
+// The hash of a whole tag's "<" or "</" and name, for faultTags.
+uint64_t tagHash(bool closing, uint64_t nameHash)
 {
-    QString tag;
-    tag.reserve(int(name.size()) + 2);
-    tag += QLatin1Char('<');
-    tag.append(name.data(), int(name.size()));
-    tag += QLatin1Char('>');
-    return tag;
+    return closing ? ~nameHash : nameHash;
 }
 
 } // namespace
 
-void ElementMatcher::matchNextTag(const Tag &tag)
+// A closing tag that does not close the innermost waiting element: each
+// waiting step it does not close sees outerCloseSeen, reports its own element
+// and hands the tag on to the step that called it.
+void ElementMatcher::matchOuterOrStrayClosingTag(const Tag &tag)
 {
-    if (!tag.closing) {
-        if (tag.isDouble) {
-            waiting.push_back({tag.start, openTags.add(closingTagOf(tag))});
-            return;
-        }
-        recordFault(result, FaultKind::UnknownTag, tag.start, tag.length(), textOf(tag));
-        return;
-    }
-    // A closing tag: each waiting step it does not close sees outerCloseSeen,
-    // reports its own element and hands the tag to the step that called it.
     for (;;) {
-        if (closesInnermost(tag)) {
-            closeInnermost();
-            return;
-        }
         outerCloseSeen = openTags.contains(asClosingTag(tag));
         if (!outerCloseSeen) {
             recordFault(result, FaultKind::StrayClosingTag, tag.start, tag.length(), textOf(tag));
             return;
         }
         reportInnermostUnclosed();
+        if (closesInnermost(tag))
+            return closeInnermost();
     }
+}
+
+void ElementMatcher::reportUnknown(const Tag &tag)
+{
+    recordFault(result, FaultKind::UnknownTag, tag.start, tag.length(), textOf(tag));
 }
 
 void ElementMatcher::unterminatedTag(int start)
@@ -56,28 +48,18 @@ void ElementMatcher::finish()
         reportInnermostUnclosed();
 }
 
-bool ElementMatcher::closesInnermost(const Tag &closingTag) const
-{
-    return !waiting.empty() && openTags.isEntryOf(waiting.back().openTag, asClosingTag(closingTag));
-}
-
-void ElementMatcher::closeInnermost()
-{
-    openTags.removeOne(waiting.back().openTag);
-    waiting.pop_back();
-}
-
 void ElementMatcher::reportInnermostUnclosed()
 {
     const WaitingStep step = waiting.back();
-    const QStringView name = openTags.name(step.openTag);
-    recordFault(result, FaultKind::UnclosedElement, step.start, int(name.size()) + 2,
-                openingTag(name));
+    const ClosingTag closing = openTags.closingTag(step.openTag);
+    const int end = step.start + 1 + int(closing.name.size());
+    recordFault(result, FaultKind::UnclosedElement, step.start, end - step.start + 1,
+                faultTags.text(step.start, end, tagHash(false, closing.hash)));
     outerCloseSeen = false;
     closeInnermost();
 }
 
-QString ElementMatcher::textOf(const Tag &tag) const
+QString ElementMatcher::textOf(const Tag &tag)
 {
-    return work.mid(tag.start, tag.end - tag.start).toString() + QLatin1Char('>');
+    return faultTags.text(tag.start, tag.end, tagHash(tag.closing, tag.nameHash));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "checkresult.h"
+#include "faulttags.h"
 #include "opentags.h"
 
 #include <QStringView>
@@ -18,7 +19,7 @@ struct Tag
     int end;
     bool closing;      // "</...>"
     bool isDouble;     // in the double tags, ignoring letter case
-    uint64_t nameHash; // CaseFold::foldedHash of name()
+    uint64_t nameHash; // of the name's code units as they are (openTags is exact)
 
     int nameStart() const { return start + (closing ? 2 : 1); }
     int length() const { return end - start + 1; }
@@ -33,11 +34,25 @@ class ElementMatcher
 {
 public:
     ElementMatcher(QStringView work, CheckResult &result)
-        : work(work), openTags(work), result(result)
+        : work(work), openTags(work), faultTags(work), result(result)
     {
     }
 
-    void matchNextTag(const Tag &tag);
+    void matchNextTag(const Tag &tag)
+    {
+        if (!tag.closing) {
+            if (!tag.isDouble)
+                return reportUnknown(tag);
+            // Field by field: a pushed pair of ints stalls on store forwarding.
+            WaitingStep &step = waiting.emplace_back();
+            step.start = tag.start;
+            step.openTag = openTags.add(closingTagOf(tag));
+            return;
+        }
+        if (!closesInnermost(tag))
+            return matchOuterOrStrayClosingTag(tag);
+        closeInnermost();
+    }
     void unterminatedTag(int start);
     void finish();
 
@@ -56,13 +71,24 @@ private:
     {
         return {work.mid(tag.nameStart(), tag.end - tag.nameStart()), tag.nameHash};
     }
-    bool closesInnermost(const Tag &closingTag) const;
-    void closeInnermost();
+    bool closesInnermost(const Tag &closingTag) const
+    {
+        return !waiting.empty() &&
+               openTags.isEntryOf(waiting.back().openTag, asClosingTag(closingTag));
+    }
+    void closeInnermost()
+    {
+        openTags.removeOne(waiting.back().openTag);
+        waiting.pop_back();
+    }
+    void matchOuterOrStrayClosingTag(const Tag &tag);
+    void reportUnknown(const Tag &tag);
     void reportInnermostUnclosed();
-    QString textOf(const Tag &tag) const;
+    QString textOf(const Tag &tag);
 
     QStringView work;
     OpenTags openTags;
+    FaultTags faultTags;
     std::vector<WaitingStep> waiting;
     bool outerCloseSeen = false;
     CheckResult &result;

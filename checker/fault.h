@@ -21,6 +21,9 @@ struct Fault
     QString tag;
 };
 
+// Moved by copying its bytes when a QVector of faults grows.
+Q_DECLARE_TYPEINFO(Fault, Q_MOVABLE_TYPE);
+
 inline bool operator==(const Fault &a, const Fault &b)
 {
     return a.kind == b.kind && a.offset == b.offset && a.length == b.length && a.tag == b.tag;

@@ -1,5 +1,6 @@
 #include "maskingpasses.h"
 
+#include "charsearch.h"
 #include "recording.h"
 
 #include <algorithm>
@@ -39,7 +40,7 @@ int indexOfMarker(QStringView text, const Marker &marker, int from)
     const char16_t key = char16_t(marker.text.at(marker.keyIndex).unicode());
     const int length = marker.text.size();
     for (int at = from + marker.keyIndex;; ++at) {
-        at = indexOfChar(text, key, at);
+        at = CharSearch::indexOf(text.data(), int(text.size()), key, at);
         if (at < 0)
             return -1;
         const int start = at - marker.keyIndex;

@@ -14,16 +14,11 @@
 //   folded only in tag list look-ups, the way Qt compares ignoring case.
 // - Every search starts where the previous one of its pass stopped, or is
 //   bounded by the tag it belongs to, so each pass reads the text once; long
-//   runs are found with QStringView::indexOf(QChar), which Qt vectorises.
+//   runs are found eight units a step (CharSearch).
 // - Faults and spans are plain data appended to one CheckResult in the order
 //   they are found; nothing is formatted or translated here.
 
 namespace MaskingPasses {
-
-inline int indexOfChar(QStringView text, char16_t c, int from)
-{
-    return from >= text.size() ? -1 : int(text.indexOf(QChar(c), from));
-}
 
 // The comment pass ("<!--" ... "-->") and the instruction pass ("<?" ...
 // "?>"): each closed construct is blanked with '.' and marked; one without

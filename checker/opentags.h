@@ -1,56 +1,47 @@
 #pragma once
 
-#include <QStringView>
-
-#include <cstdint>
-#include <cstring>
-#include <vector>
+#include "viewtable.h"
 
 // A closing tag "</name>", kept by its name: a view into the working text and
-// the name's CaseFold::foldedHash, so that keeping and looking it up builds no
-// string.
+// a hash of its code units as they are.
 struct ClosingTag
 {
     QStringView name;
     uint64_t hash;
 };
 
-// The closing tags of the elements waiting for them, as a counted set. Closing
-// tags compare exactly.
+// The closing tags of the elements waiting for them, as a counted set (one
+// entry per distinct closing tag, with the number of elements waiting for it).
+// Closing tags compare exactly.
 class OpenTags
 {
 public:
-    explicit OpenTags(QStringView work) : work(work) {}
+    explicit OpenTags(QStringView work) : table(work) {}
 
-    // Adds one occurrence; returns the name's entry, stable until destruction.
-    int add(const ClosingTag &tag);
-    void removeOne(int entry) { --entries[size_t(entry)].count; }
-    bool contains(const ClosingTag &tag) const;
-
+    // Adds one occurrence; returns the closing tag's entry.
+    int add(const ClosingTag &tag)
+    {
+        int entry = table.find(tag.name, tag.hash);
+        if (entry < 0)
+            entry = table.insert(tag.name, tag.hash, 0);
+        ++table[entry].value;
+        return entry;
+    }
+    void removeOne(int entry) { --table[entry].value; }
+    bool contains(const ClosingTag &tag) const
+    {
+        const int entry = table.find(tag.name, tag.hash);
+        return entry >= 0 && table[entry].value > 0;
+    }
     bool isEntryOf(int entry, const ClosingTag &tag) const
     {
-        const Entry &e = entries[size_t(entry)];
-        return e.hash == tag.hash && e.length == tag.name.size() &&
-               std::memcmp(work.data() + e.start, tag.name.data(),
-                           size_t(e.length) * sizeof(QChar)) == 0;
+        return table.isKeyOf(table[entry], tag.name, tag.hash);
     }
-    QStringView name(int entry) const { return nameOf(entries[size_t(entry)]); }
+    ClosingTag closingTag(int entry) const
+    {
+        return {table.keyOf(table[entry]), table[entry].hash};
+    }
 
 private:
-    struct Entry
-    {
-        uint64_t hash;
-        int start;
-        int length;
-        int count;
-    };
-
-    QStringView nameOf(const Entry &e) const { return work.mid(e.start, e.length); }
-    int find(const ClosingTag &tag) const;
-    void grow();
-
-    QStringView work;
-    std::vector<Entry> entries; // one per distinct name ever added
-    std::vector<int> slots;     // indices into entries, -1 for a free slot
-    uint32_t mask = 0;
+    ViewTable<int> table;
 };

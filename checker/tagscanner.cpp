@@ -1,8 +1,8 @@
 #include "tagscanner.h"
 
 #include "casefold.h"
+#include "charsearch.h"
 #include "elementmatcher.h"
-#include "maskingpasses.h"
 #include "tagset.h"
 
 void scanTags(QStringView work, const TagSet &tags, ElementMatcher &matcher)
@@ -11,33 +11,36 @@ void scanTags(QStringView work, const TagSet &tags, ElementMatcher &matcher)
     const int size = int(work.size());
     int from = 0;
     for (;;) {
-        const int start = MaskingPasses::indexOfChar(work, u'<', from);
+        const int start = CharSearch::indexOf(text, size, u'<', from);
         if (start < 0)
             break;
         Tag tag{start, 0, start + 1 < size && text[start + 1] == QLatin1Char('/'), false, 0};
         // The name runs to the first space or '>', whichever comes first, so
-        // the search for a space never passes the tag's '>'.
-        CaseFold::Hasher hasher;
+        // the search for a space never passes the tag's '>'. Two hashes on the
+        // way: folded for the lists, exact for the matcher's openTags.
+        CaseFold::Hasher folded;
+        CaseFold::Hasher exact;
         char16_t previous = 0;
         int at = tag.nameStart();
         for (; at < size; ++at) {
             const char16_t c = text[at].unicode();
             if (c == u' ' || c == u'>')
                 break;
-            hasher.add(CaseFold::foldedUnit(c, previous));
+            folded.add(CaseFold::foldedUnit(c, previous));
+            exact.add(c);
             previous = c;
         }
         const int close = at < size && text[at] == QLatin1Char(' ')
-                              ? MaskingPasses::indexOfChar(work, u'>', at + 1)
+                              ? CharSearch::indexOf(text, size, u'>', at + 1)
                               : at;
         if (close < 0 || close >= size) {
             matcher.unterminatedTag(start);
             return;
         }
         tag.end = at;
-        tag.nameHash = hasher.value();
+        tag.nameHash = exact.value();
         const QStringView name = work.mid(tag.nameStart(), tag.end - tag.nameStart());
-        const uint8_t membership = tags.membership(tag.closing, name, tag.nameHash);
+        const uint8_t membership = tags.membership(tag.closing, name, folded.value());
         if (!(membership & TagSet::Single)) {
             tag.isDouble = membership & TagSet::Double;
             matcher.matchNextTag(tag);

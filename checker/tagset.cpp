@@ -11,10 +11,12 @@ bool isTagShaped(const QString &tag)
            CaseFold::foldedUnit(tag.at(last).unicode(), tag.at(last - 1).unicode()) == u'>';
 }
 
+// At most a quarter full, so that a look-up of a tag in neither list (most
+// closing tags) ends after a probe or two.
 int capacityFor(int count)
 {
     int capacity = 16;
-    while (capacity < 2 * count)
+    while (capacity < 4 * count)
         capacity *= 2;
     return capacity;
 }
@@ -23,7 +25,7 @@ int capacityFor(int count)
 
 TagSet::TagSet(const QStringList &singleTags, const QStringList &doubleTags)
 {
-    slots.fill(-1, capacityFor(singleTags.size() + doubleTags.size()));
+    slots.resize(capacityFor(singleTags.size() + doubleTags.size()));
     mask = uint32_t(slots.size() - 1);
     for (const QString &tag : singleTags)
         add(tag, Single);
@@ -38,17 +40,18 @@ void TagSet::add(const QString &tag, Membership membership)
         return;
     const bool closing = tag.size() > 2 && tag.at(1) == QLatin1Char('/');
     const int nameStart = closing ? 2 : 1;
-    const QString name = tag.mid(nameStart, tag.size() - 1 - nameStart);
+    const QStringView name = QStringView(tag).mid(nameStart, tag.size() - 1 - nameStart);
     const uint64_t hash = keyHash(closing, CaseFold::foldedHash(name));
     uint32_t slot = uint32_t(hash) & mask;
-    for (; slots[int(slot)] >= 0; slot = (slot + 1) & mask) {
-        Entry &entry = entries[slots[int(slot)]];
-        if (entry.hash == hash && entry.closing == closing &&
-            CaseFold::equalIgnoringCase(entry.name, name)) {
+    for (; slots[int(slot)].membership != InNeither; slot = (slot + 1) & mask) {
+        Entry &entry = slots[int(slot)];
+        if (entry.hash == hash && entry.length == name.size() && entry.closing == closing &&
+            CaseFold::equalIgnoringCase(nameOf(entry), name)) {
             entry.membership |= membership;
             return;
         }
     }
-    slots[int(slot)] = entries.size();
-    entries.append({hash, name, closing, uint8_t(membership)});
+    slots[int(slot)] = {hash, names.size(), int(name.size()), closing, uint8_t(membership)};
+    for (QChar c : name)
+        names.append(c);
 }

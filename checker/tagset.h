@@ -2,7 +2,6 @@
 
 #include "casefold.h"
 
-#include <QString>
 #include <QStringList>
 #include <QVector>
 
@@ -25,34 +24,40 @@ public:
     {
         const uint64_t hash = keyHash(closing, nameHash);
         for (uint32_t slot = uint32_t(hash) & mask;; slot = (slot + 1) & mask) {
-            const int index = slots[int(slot)];
-            if (index < 0)
+            const Entry &entry = slots[int(slot)];
+            if (entry.membership == InNeither)
                 return InNeither;
-            const Entry &entry = entries[index];
-            if (entry.hash == hash && entry.closing == closing &&
-                CaseFold::equalIgnoringCase(entry.name, name))
+            if (entry.hash == hash && entry.length == name.size() && entry.closing == closing &&
+                CaseFold::equalIgnoringCase(nameOf(entry), name))
                 return entry.membership;
         }
     }
 
 private:
+    // A free slot has no membership. Names (without "<", "</" and '>') are
+    // kept one after the other in names.
     struct Entry
     {
-        uint64_t hash;
-        QString name;
-        bool closing;
-        uint8_t membership;
+        uint64_t hash = 0;
+        int nameStart = 0;
+        int length = 0;
+        bool closing = false;
+        uint8_t membership = InNeither;
     };
 
     static uint64_t keyHash(bool closing, uint64_t nameHash)
     {
         const uint64_t mixed =
             (nameHash ^ (closing ? 0x9e3779b97f4a7c15ull : 0)) * 0xff51afd7ed558ccdull;
-        return mixed ^ (mixed >> 29);
+        return mixed ^ (mixed >> 32);
+    }
+    QStringView nameOf(const Entry &entry) const
+    {
+        return QStringView(names.constData() + entry.nameStart, entry.length);
     }
     void add(const QString &tag, Membership membership);
 
-    QVector<Entry> entries;
-    QVector<int> slots; // indices into entries, -1 for a free slot
+    QVector<Entry> slots;
+    QVector<QChar> names;
     uint32_t mask = 0;
 };
