@@ -222,11 +222,13 @@ QTextCharFormat Brackwise::formatOf(const HighlightSpan &span, const CheckResult
         format = unknownTagFormat;
         break;
     }
-    // As rich text with the sentence escaped: a tooltip takes a sentence that
-    // names a tag such as <p> for markup and drops the tag.
+    // As rich text on one line, the sentence escaped: a tooltip takes a
+    // sentence that names a tag such as <p> for markup and drops the tag, and
+    // it wraps rich text, even inside a tag such as </i>.
     if (span.faultIndex >= 0) {
         const QString sentence = faultMessage(result.faults.at(span.faultIndex));
-        format.setToolTip(Qt::convertFromPlainText(sentence));
+        const QString paragraph = QStringLiteral("<p style='white-space:pre'>%1</p>");
+        format.setToolTip(paragraph.arg(sentence.toHtmlEscaped()));
     }
     return format;
 }

@@ -8,6 +8,7 @@
 #include <QTextDocument>
 #include <QTextDocumentFragment>
 #include <QTextEdit>
+#include <QToolTip>
 #include <QtTest>
 
 using Positions = QVector<int>;
@@ -99,6 +100,20 @@ QString shownText(const QString &toolTip)
     if (!Qt::mightBeRichText(toolTip))
         return toolTip;
     return QTextDocumentFragment::fromHtml(toolTip).toPlainText();
+}
+
+// How many lines the tooltip's label takes to show the text.
+int shownLineCount(const QString &toolTip)
+{
+    QToolTip::showText(QPoint(0, 0), toolTip);
+    QLabel *label = nullptr;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (widget->objectName() == QLatin1String("qtooltip_label") && widget->isVisible())
+            label = qobject_cast<QLabel *>(widget);
+    }
+    const int lines = label ? label->sizeHint().height() / label->fontMetrics().lineSpacing() : 0;
+    QToolTip::hideText();
+    return lines;
 }
 
 // Positions of the document's text whose format carries a tooltip.
@@ -377,7 +392,9 @@ void NavigationTest::shouldExplainFaultInTooltip()
 
     window.check();
 
-    QCOMPARE(shownText(formatAt(window.document(), position).toolTip()), tooltip);
+    const QString shown = formatAt(window.document(), position).toolTip();
+    QCOMPARE(shownText(shown), tooltip);
+    QCOMPARE(shownLineCount(shown), 1);
 }
 
 void NavigationTest::shouldDropTooltipsOnCheckOfFixedText_data()
