@@ -112,6 +112,17 @@ ModalAnswerer::Step pressInMessageBox(SeenBox &seen, QMessageBox::StandardButton
     };
 }
 
+// The window's warning: its title, the given text, the warning icon and one
+// OK button.
+void verifyWarning(const SeenBox &box, const QString &text)
+{
+    QVERIFY2(box.seen, "no warning box was shown");
+    QCOMPARE(box.title, QString("Brackwise"));
+    QCOMPARE(box.text, text);
+    QCOMPARE(box.icon, QMessageBox::Warning);
+    QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+}
+
 struct SeenDialog
 {
     bool seen = false;
@@ -695,11 +706,9 @@ void TagListHandlersTest::shouldWarnAndKeepFilesWhenSaveFails()
     }
 
     QVERIFY(!saved);
-    QVERIFY(box.seen);
-    QCOMPARE(box.title, QString("Brackwise"));
-    QCOMPARE(box.text, QString("File creation failed."));
-    QCOMPARE(box.icon, QMessageBox::Warning);
-    QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    verifyWarning(box, "File creation failed.");
+    if (QTest::currentTestFailed())
+        return;
     QVERIFY2(answerer.unexpected.isEmpty(), qPrintable(answerer.unexpected.join("; ")));
     QCOMPARE(snapshot(workDir->path()), before);
     QCOMPARE(window->singleTagList(), single);
@@ -725,11 +734,9 @@ void TagListHandlersTest::shouldWarnAndKeepListsWhenLoadFails()
 
     QVERIFY(!window->loadTagListsFrom(workPath(name)));
 
-    QVERIFY(box.seen);
-    QCOMPARE(box.title, QString("Brackwise"));
-    QCOMPARE(box.text, QString("File import failed."));
-    QCOMPARE(box.icon, QMessageBox::Warning);
-    QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    verifyWarning(box, "File import failed.");
+    if (QTest::currentTestFailed())
+        return;
     QVERIFY2(answerer.unexpected.isEmpty(), qPrintable(answerer.unexpected.join("; ")));
     QCOMPARE(window->singleTagList(), QStringList{"<br>"});
     QCOMPARE(window->doubleTagList(), QStringList{"<p>"});
@@ -830,11 +837,9 @@ void TagListHandlersTest::shouldWarnThroughDialogWhenSaveFailsOverExistingFile()
     QVERIFY2(answerer.unexpected.isEmpty(), qPrintable(answerer.unexpected.join("; ")));
     QVERIFY(question.seen);
     QVERIFY(question.text.contains("default.txt"));
-    QVERIFY(warning.seen);
-    QCOMPARE(warning.title, QString("Brackwise"));
-    QCOMPARE(warning.text, QString("File creation failed."));
-    QCOMPARE(warning.icon, QMessageBox::Warning);
-    QCOMPARE(warning.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    verifyWarning(warning, "File creation failed.");
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(snapshot(workDir->path()), before);
 #else
     QSKIP("needs a file size limit");
@@ -879,11 +884,9 @@ void TagListHandlersTest::shouldWarnThroughDialogWhenChosenFileVanishes()
 
     QVERIFY(answerer.allAnswered());
     QVERIFY2(answerer.unexpected.isEmpty(), qPrintable(answerer.unexpected.join("; ")));
-    QVERIFY(warning.seen);
-    QCOMPARE(warning.title, QString("Brackwise"));
-    QCOMPARE(warning.text, QString("File import failed."));
-    QCOMPARE(warning.icon, QMessageBox::Warning);
-    QCOMPARE(warning.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    verifyWarning(warning, "File import failed.");
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(window->singleTagList(), builtinSingleTags());
     QCOMPARE(view("st_fixedText")->toPlainText(), marker);
     QCOMPARE(view("dt_fixedText")->toPlainText(), marker);
