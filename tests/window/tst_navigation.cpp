@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
@@ -25,6 +26,7 @@ private slots:
     void shouldJumpToRecordedFaultsInTurn();
     void shouldMoveByRecordedDistancesAfterEdit_data();
     void shouldMoveByRecordedDistancesAfterEdit();
+    void shouldScrollEditorToEachFault();
     void shouldReplaceTextByClipboardText_data();
     void shouldReplaceTextByClipboardText();
     void shouldClearResultOnPaste();
@@ -270,6 +272,29 @@ void NavigationTest::shouldMoveByRecordedDistancesAfterEdit()
         const QTextCursor cursor = window.editor->textCursor();
         QVERIFY2(!cursor.hasSelection(), qPrintable(QStringLiteral("press %1").arg(press + 1)));
         QCOMPARE(cursor.position(), afterEachPress.at(press));
+    }
+}
+
+void NavigationTest::shouldScrollEditorToEachFault()
+{
+    const QString lines = QStringLiteral("line\n").repeated(300);
+    Window window;
+    window.brackwise.resize(600, 450);
+    window.brackwise.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window.brackwise));
+    window.editor->setPlainText("<div>" + lines + "</DIV>" + lines + "</p>");
+    window.check();
+    QCOMPARE(window.brackwise.recordedErrorPositions().size(), 3);
+    const QRect viewport = window.editor->viewport()->rect();
+
+    int lastScroll = -1;
+    for (int press = 0; press < 4; ++press) {
+        window.jump();
+        const int scroll = window.editor->verticalScrollBar()->value();
+        QVERIFY2(viewport.contains(window.editor->cursorRect()),
+                 qPrintable(QStringLiteral("press %1").arg(press + 1)));
+        QVERIFY(scroll != lastScroll);
+        lastScroll = scroll;
     }
 }
 
