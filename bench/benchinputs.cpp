@@ -138,11 +138,14 @@ const QVector<Shape> &pathologicalShapes()
     return shapes;
 }
 
-QString faultyPage(int utf8Bytes)
+QString faultyPage(int utf8Bytes, int cleanLines)
 {
-    // per line: <foo> in neither list, </foo> and </span> closing nothing,
-    // <p> not closed before </div>; and a comment to colour
-    return repeatedTo(QStringLiteral("<div class=\"entry\"><p>Some <b>bold</b> and "
-                                     "<foo>odd</foo> text <!-- note --> </span><br>\n</div>\n"),
-                      utf8Bytes);
+    // the faulty line: <foo> in neither list, </foo> and </span> closing
+    // nothing, <p> not closed before </div>; and a comment to colour
+    const QString faulty =
+        QStringLiteral("<div class=\"entry\"><p>Some <b>bold</b> and "
+                       "<foo>odd</foo> text <!-- note --> </span><br>\n</div>\n");
+    const QString clean = QStringLiteral("<div class=\"entry\"><p>Some <b>bold</b> and "
+                                         "<i>plain</i> text <!-- note --> <br></p>\n</div>\n");
+    return repeatedTo(faulty + clean.repeated(cleanLines), utf8Bytes);
 }

@@ -33,6 +33,7 @@ struct Shape
 
 const QVector<Shape> &pathologicalShapes();
 
-// A page of about the given size with several faults on every line:
-// unknown tags, stray closing tags, comments and unclosed elements.
-QString faultyPage(int utf8Bytes);
+// A page of about the given size made of a line with four faults (unknown
+// tag, two stray closing tags, an unclosed element) followed by cleanLines
+// lines without a fault, repeated; every line has a comment.
+QString faultyPage(int utf8Bytes, int cleanLines = 0);

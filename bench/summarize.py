@@ -66,16 +66,21 @@ def scaling_table(runs):
             shapes.setdefault(m.group(1), {})[m.group(2)] = runs[name]
     if not shapes:
         return
-    print(f"scaling: time ratio at ten times the size (goal: at most {SCALING_GOAL:.0f})")
-    print(f"{'shape':36} {'100KB ms':>9} {'1MB ms':>9} {'10MB ms':>9} {'1M/100K':>8} {'10M/1M':>8}")
+    print(f"scaling: time ratio at ten times the size (goal: at most {SCALING_GOAL:.0f});")
+    print("the scan's own ratios show what the memory hierarchy adds")
+    print(f"{'shape':32} {'100KB ms':>9} {'1MB ms':>9} {'10MB ms':>9} {'1M/100K':>8} {'10M/1M':>7}"
+          f" {'scan 1M/100K':>13} {'scan 10M/1M':>12}")
     worst = 0.0
     for shape, by_size in shapes.items():
         times = [seconds(by_size[s]) * 1e3 if s in by_size else float("nan") for s in sizes]
-        r1 = times[1] / times[0]
-        r2 = times[2] / times[1]
-        worst = max(worst, r1 if r1 == r1 else 0, r2 if r2 == r2 else 0)
+        scans = [runs.get(f"scan/{shape}/{s}") for s in sizes]
+        scan_times = [seconds(b) if b else float("nan") for b in scans]
+        r1, r2 = times[1] / times[0], times[2] / times[1]
+        s1, s2 = scan_times[1] / scan_times[0], scan_times[2] / scan_times[1]
+        worst = max([worst] + [r for r in (r1, r2) if r == r])
         flag = "  <-- above goal" if max(r1, r2) > SCALING_GOAL else ""
-        print(f"{shape:36} {times[0]:9.2f} {times[1]:9.2f} {times[2]:9.2f} {r1:8.1f} {r2:8.1f}{flag}")
+        print(f"{shape:32} {times[0]:9.2f} {times[1]:9.2f} {times[2]:9.2f} {r1:8.1f} {r2:7.1f}"
+              f" {s1:13.1f} {s2:12.1f}{flag}")
     print(f"worst ratio: {worst:.1f}")
     print()
 

@@ -89,7 +89,8 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    registerPair("faulty-2MB", [] { return faultyPage(2'000'000); });
+    registerPair("faults-on-every-line-2MB", [] { return faultyPage(2'000'000); });
+    registerPair("faults-every-10-lines-2MB", [] { return faultyPage(2'000'000, 9); });
     registerPair("qt-docs-2MB", [] { return qtDocumentationText(2'000'000); });
     for (const BenchInput &page : realPages()) {
         if (page.utf8Size > 3'000'000)
