@@ -1,0 +1,65 @@
+#include "builtintags.h"
+#include "markupchecker.h"
+
+#include <QtTest>
+
+// Inputs far deeper than any call stack: the matcher keeps its waiting steps
+// on a stack of its own.
+
+namespace {
+
+QString repeated(const QString &unit, int count)
+{
+    QString text;
+    text.reserve(unit.size() * count);
+    for (int i = 0; i < count; ++i)
+        text += unit;
+    return text;
+}
+
+} // namespace
+
+class DeepInputTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void shouldCheckMillionsOfElements_data();
+    void shouldCheckMillionsOfElements();
+};
+
+void DeepInputTest::shouldCheckMillionsOfElements_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("faultCount");
+    QTest::addColumn<int>("firstOffset");
+    QTest::addColumn<int>("lastOffset");
+
+    const int million = 1000000;
+    QTest::newRow("nested and closed div")
+        << repeated("<div>", million) + repeated("</div>", million) << 0 << -1 << -1;
+    QTest::newRow("unclosed p, innermost reported first")
+        << repeated("<p>", million) << million << 3 * (million - 1) << 0;
+    QTest::newRow("nested div closed by an outer element")
+        << "<b>" + repeated("<div>", million) + "</b>" << million << 3 + 5 * (million - 1) << 3;
+    QTest::newRow("stray closing tags")
+        << repeated("</p>", million) << million << 0 << 4 * (million - 1);
+}
+
+void DeepInputTest::shouldCheckMillionsOfElements()
+{
+    QFETCH(QString, text);
+    QFETCH(int, faultCount);
+    QFETCH(int, firstOffset);
+    QFETCH(int, lastOffset);
+    const CheckResult result = checkMarkup(text, builtinSingleTags(), builtinDoubleTags());
+    QCOMPARE(result.faults.size(), faultCount);
+    QCOMPARE(result.spans.size(), faultCount);
+    if (faultCount == 0)
+        return;
+    QCOMPARE(result.faults.first().offset, firstOffset);
+    QCOMPARE(result.faults.last().offset, lastOffset);
+}
+
+QTEST_GUILESS_MAIN(DeepInputTest)
+#include "tst_deepinput.moc"

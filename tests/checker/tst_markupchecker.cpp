@@ -1,0 +1,294 @@
+#include "builtintags.h"
+#include "markupchecker.h"
+
+#include <QtTest>
+
+#include <thread>
+
+// The check's results on the cases that pin its behaviour down: faults with
+// their kinds, offsets, lengths and tags in the order found, and the spans in
+// the order they are applied. Lists are the built-in ones unless a row says.
+
+namespace {
+
+QString styleName(SpanStyle style)
+{
+    switch (style) {
+    case SpanStyle::Comment:
+        return QStringLiteral("comment");
+    case SpanStyle::Instruction:
+        return QStringLiteral("instruction");
+    case SpanStyle::Error:
+        return QStringLiteral("error");
+    case SpanStyle::Unknown:
+        return QStringLiteral("unknown");
+    }
+    return QString();
+}
+
+// "unclosed-element 0+3 <p>"
+QStringList faultLines(const CheckResult &result)
+{
+    QStringList lines;
+    for (const Fault &fault : result.faults)
+        lines += QStringLiteral("%1 %2+%3 %4")
+                     .arg(faultKindName(fault.kind))
+                     .arg(fault.offset)
+                     .arg(fault.length)
+                     .arg(fault.tag);
+    return lines;
+}
+
+// "comment 0+14", or "error 0+3 #0" for the mark of fault 0
+QStringList spanLines(const CheckResult &result)
+{
+    QStringList lines;
+    for (const HighlightSpan &span : result.spans) {
+        QString line =
+            QStringLiteral("%1 %2+%3").arg(styleName(span.style)).arg(span.offset).arg(span.length);
+        if (span.faultIndex >= 0)
+            line += QStringLiteral(" #%1").arg(span.faultIndex);
+        lines += line;
+    }
+    return lines;
+}
+
+QString repeated(const QString &unit, int count)
+{
+    QString text;
+    for (int i = 0; i < count; ++i)
+        text += unit;
+    return text;
+}
+
+} // namespace
+
+class MarkupCheckerTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void shouldReportFaultsInOrderOfDetection_data();
+    void shouldReportFaultsInOrderOfDetection();
+    void shouldMarkEachFaultOverItsOwnSpan();
+    void shouldApplySpansInPassOrder_data();
+    void shouldApplySpansInPassOrder();
+    void shouldLookUpListsIgnoringCaseAsQtDoes_data();
+    void shouldLookUpListsIgnoringCaseAsQtDoes();
+    void shouldLeaveCallersTextUntouched();
+    void shouldGiveSameResultsFromManyThreadsAtOnce();
+};
+
+void MarkupCheckerTest::shouldReportFaultsInOrderOfDetection_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("faults");
+
+    QTest::newRow("empty text") << "" << QStringList();
+    QTest::newRow("well formed page") << "<html><body><p>x</p></body></html>" << QStringList();
+    QTest::newRow("nested pairs of one tag") << "<div><div></div></div>" << QStringList();
+    QTest::newRow("comment hides its tags") << "<!-- a <b> -->" << QStringList();
+    QTest::newRow("unclosed comment to the end")
+        << "<!-- never closed <p>" << QStringList{"unclosed-comment 0+21 <!--"};
+    QTest::newRow("closing marker before any comment") << "--> x <!-- y -->" << QStringList();
+    QTest::newRow("xml declaration") << "<?xml version=\"1.0\"?>" << QStringList();
+    QTest::newRow("unclosed instruction to the end")
+        << "<p><?php x</p>"
+        << QStringList{"unclosed-instruction 3+11 <?", "unclosed-element 0+3 <p>"};
+    QTest::newRow("comment marker overlapping its opening") << "<!-->" << QStringList();
+    QTest::newRow("instruction marker overlapping its opening") << "<?>" << QStringList();
+    QTest::newRow("comment of three dashes") << "<!--->" << QStringList();
+    QTest::newRow("unclosed comment after a closed one")
+        << "<!-- a --> <!-- b" << QStringList{"unclosed-comment 11+6 <!--"};
+    QTest::newRow("comment swallows an instruction opening") << "<!-- <? -->?>" << QStringList();
+    QTest::newRow("comment blanks the instruction's closing marker")
+        << "<? <!-- ?> -->" << QStringList{"unclosed-instruction 0+14 <?"};
+    QTest::newRow("single tag with a space before the slash") << "<br />" << QStringList();
+    QTest::newRow("single tag with a slash and no space")
+        << "<br/>" << QStringList{"unknown-tag 0+5 <br/>"};
+    QTest::newRow("doctype cut at its space") << "<!DOCTYPE html>" << QStringList();
+    QTest::newRow("lone '<' as the last character")
+        << "a <" << QStringList{"unterminated-tag 2+1 <"};
+    QTest::newRow("'<' with no '>' after it") << "a < b" << QStringList{"unterminated-tag 2+3 <"};
+    QTest::newRow("'<' as the last tag inside an element")
+        << "<p><" << QStringList{"unterminated-tag 3+1 <", "unclosed-element 0+3 <p>"};
+    QTest::newRow("upper-case tag closed in upper case") << "<A HREF=\"x\">y</A>" << QStringList();
+    QTest::newRow("upper-case tag closed in lower case")
+        << "<A HREF=\"x\">y</a>"
+        << QStringList{"stray-closing-tag 13+4 </a>", "unclosed-element 0+3 <A>"};
+    QTest::newRow("less-than sign in text swallows the closing tag")
+        << "<b>1 < 2</b>" << QStringList{"unknown-tag 5+2 <>", "unclosed-element 0+3 <b>"};
+    QTest::newRow("tab after the tag name keeps the attributes")
+        << "<p\tclass=\"x\">t</p>"
+        << QStringList{"unknown-tag 0+13 <p\tclass=\"x\">", "stray-closing-tag 14+4 </p>"};
+    QTest::newRow("line break after the tag name")
+        << "<p\n>t</p>" << QStringList{"unknown-tag 0+4 <p\n>", "stray-closing-tag 5+4 </p>"};
+    QTest::newRow("'>' inside an attribute value ends the tag")
+        << "<a title=\"x>y\">z</a>" << QStringList();
+    QTest::newRow("unclosed element inside a closed one")
+        << "<div><p>text</div>" << QStringList{"unclosed-element 5+3 <p>"};
+    QTest::newRow("stray closing tag") << "</p>" << QStringList{"stray-closing-tag 0+4 </p>"};
+    QTest::newRow("closing tag in another case")
+        << "<div></DIV>"
+        << QStringList{"stray-closing-tag 5+6 </DIV>", "unclosed-element 0+5 <div>"};
+    QTest::newRow("tag in neither list") << "<foo>" << QStringList{"unknown-tag 0+5 <foo>"};
+    QTest::newRow("closing tag of a single tag")
+        << "<br></br>" << QStringList{"stray-closing-tag 4+5 </br>"};
+    QTest::newRow("crossed elements")
+        << "<b><i></b></i>"
+        << QStringList{"unclosed-element 3+3 <i>", "stray-closing-tag 10+4 </i>"};
+    QTest::newRow("double tag as the last tag")
+        << "x<p>" << QStringList{"unclosed-element 1+3 <p>"};
+    QTest::newRow("mark covers the tag without its attributes")
+        << "<p class=\"x\">text" << QStringList{"unclosed-element 0+3 <p>"};
+    QTest::newRow("outer closing tag reports the inner ones innermost first")
+        << "<ul><li>a<li>b</ul>"
+        << QStringList{"unclosed-element 9+4 <li>", "unclosed-element 4+4 <li>"};
+    QTest::newRow("unclosed elements hold each other")
+        << "<p>one<p>two<p>three"
+        << QStringList{"unclosed-element 12+3 <p>", "unclosed-element 6+3 <p>",
+                       "unclosed-element 0+3 <p>"};
+    QTest::newRow("closing tag resumes at the element it closes")
+        << "<div><span><b>x</div></span>"
+        << QStringList{"unclosed-element 11+3 <b>", "unclosed-element 5+6 <span>",
+                       "stray-closing-tag 21+7 </span>"};
+    QTest::newRow("empty tags") << "<></>"
+                                << QStringList{"unknown-tag 0+2 <>", "stray-closing-tag 2+3 </>"};
+    QTest::newRow("offsets count code units after an emoji")
+        << "\xF0\x9F\x98\x80<p>" << QStringList{"unclosed-element 2+3 <p>"};
+    QTest::newRow("'<' inside a tag's name") << "<a<b>x" << QStringList{"unknown-tag 0+5 <a<b>"};
+    QTest::newRow("space right after '<'")
+        << "< p>x</p>" << QStringList{"unknown-tag 0+2 <>", "stray-closing-tag 5+4 </p>"};
+    QTest::newRow("single tag blanked before matching")
+        << "<p><br><img src=x></p>" << QStringList();
+}
+
+void MarkupCheckerTest::shouldReportFaultsInOrderOfDetection()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, faults);
+    const CheckResult result = checkMarkup(text, builtinSingleTags(), builtinDoubleTags());
+    QCOMPARE(faultLines(result), faults);
+}
+
+// Each fault has one mark, over its own span, in the colour of its kind.
+void MarkupCheckerTest::shouldMarkEachFaultOverItsOwnSpan()
+{
+    const QString text = QStringLiteral("<b><i></b></i><foo>a < b");
+    const CheckResult result = checkMarkup(text, builtinSingleTags(), builtinDoubleTags());
+    QStringList expected{"unclosed-element 3+3 <i>", "stray-closing-tag 10+4 </i>",
+                         "unknown-tag 14+5 <foo>", "unterminated-tag 21+3 <"};
+    QCOMPARE(faultLines(result), expected);
+    QCOMPARE(spanLines(result),
+             (QStringList{"error 3+3 #0", "error 10+4 #1", "unknown 14+5 #2", "error 21+3 #3"}));
+}
+
+void MarkupCheckerTest::shouldApplySpansInPassOrder_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("spans");
+
+    QTest::newRow("empty text") << "" << QStringList();
+    QTest::newRow("comment") << "<!-- a <b> -->" << QStringList{"comment 0+14"};
+    QTest::newRow("unclosed comment marked to the end") << "x<!-- y" << QStringList{"error 1+6 #0"};
+    QTest::newRow("instruction over a comment inside it")
+        << "<?a <!-- b --> ?>" << QStringList{"comment 4+10", "instruction 0+17"};
+    QTest::newRow("comment inside a tag, then the tag to the end")
+        << "<b <!-- c -->" << QStringList{"comment 3+10", "error 0+13 #0"};
+    QTest::newRow("comments, then instructions, then the matcher")
+        << "<p><? i ?><!-- c --><? j ?>"
+        << QStringList{"comment 10+10", "instruction 3+7", "instruction 20+7", "error 0+3 #0"};
+    QTest::newRow("unclosed instruction after an unclosed comment's blanking")
+        << "<? a <!-- b" << QStringList{"error 5+6 #0", "error 0+11 #1"};
+}
+
+void MarkupCheckerTest::shouldApplySpansInPassOrder()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, spans);
+    const CheckResult result = checkMarkup(text, builtinSingleTags(), builtinDoubleTags());
+    QCOMPARE(spanLines(result), spans);
+}
+
+void MarkupCheckerTest::shouldLookUpListsIgnoringCaseAsQtDoes_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("singleTags");
+    QTest::addColumn<QStringList>("doubleTags");
+    QTest::addColumn<QStringList>("faults");
+
+    const QStringList none;
+    QTest::newRow("ASCII case variant") << "<DiV>x</DiV>" << none << QStringList{"<div>"} << none;
+    QTest::newRow("sharp s and capital sharp s") << "<STRA\xE1\xBA\x9E"
+                                                    "E>x</STRA\xE1\xBA\x9E"
+                                                    "E>"
+                                                 << none
+                                                 << QStringList{"<stra\xC3\x9F"
+                                                                "e>"}
+                                                 << none;
+    QTest::newRow("sharp s is not SS") << "<STRASSE>" << none
+                                       << QStringList{"<stra\xC3\x9F"
+                                                      "e>"}
+                                       << QStringList{"unknown-tag 0+9 <STRASSE>"};
+    QTest::newRow("kelvin sign folds to k")
+        << "<\xE2\x84\xAA>x</\xE2\x84\xAA>" << none << QStringList{"<k>"} << none;
+    QTest::newRow("final sigma folds with sigma")
+        << "<\xCF\x82>x</\xCF\x82>" << none << QStringList{"<\xCE\xA3>"} << none;
+    QTest::newRow("dotted capital I is not i")
+        << "<\xC4\xB0>" << none << QStringList{"<i>"} << QStringList{"unknown-tag 0+3 <\xC4\xB0>"};
+    QTest::newRow("letter outside the basic plane")
+        << "<\xF0\x90\x90\x80>x</\xF0\x90\x90\x80>" << none << QStringList{"<\xF0\x90\x90\xA8>"}
+        << none;
+    QTest::newRow("single list lookup folds case too")
+        << "<\xE2\x84\xAA>" << QStringList{"<k>"} << none << none;
+    QTest::newRow("closing tag in the single list is blanked")
+        << "<br></BR>" << QStringList{"<br>", "</br>"} << none << none;
+    QTest::newRow("tag in both lists counts as single")
+        << "<p>" << QStringList{"<P>"} << QStringList{"<p>"} << none;
+    QTest::newRow("entry without angle brackets matches nothing")
+        << "<p>" << none << QStringList{"p"} << QStringList{"unknown-tag 0+3 <p>"};
+    QTest::newRow("odd characters in a name")
+        << "<a-b.c:d>x</a-b.c:d>" << none << QStringList{"<A-B.C:D>"} << none;
+    QTest::newRow("closing tags compare exactly")
+        << "<\xE2\x84\xAA>x</k>" << none << QStringList{"<k>"}
+        << QStringList{"stray-closing-tag 4+4 </k>", "unclosed-element 0+3 <\xE2\x84\xAA>"};
+}
+
+void MarkupCheckerTest::shouldLookUpListsIgnoringCaseAsQtDoes()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, singleTags);
+    QFETCH(QStringList, doubleTags);
+    QFETCH(QStringList, faults);
+    QCOMPARE(faultLines(checkMarkup(text, singleTags, doubleTags)), faults);
+}
+
+void MarkupCheckerTest::shouldLeaveCallersTextUntouched()
+{
+    const QString text = QStringLiteral("<!-- c --><? i ?><p>");
+    const QString copy = text;
+    checkMarkup(copy, builtinSingleTags(), builtinDoubleTags());
+    QCOMPARE(copy, text);
+    QCOMPARE(copy, QStringLiteral("<!-- c --><? i ?><p>"));
+}
+
+void MarkupCheckerTest::shouldGiveSameResultsFromManyThreadsAtOnce()
+{
+    const MarkupChecker checker(builtinSingleTags(), builtinDoubleTags());
+    const QString text = repeated(QStringLiteral("<div><p>a<!-- c --><b>x</div></i><foo>"), 2000);
+    const CheckResult expected = checker.check(text);
+    QCOMPARE(expected.faults.size(), 8000);
+    std::vector<CheckResult> results(8);
+    std::vector<std::thread> threads;
+    for (CheckResult &result : results)
+        threads.emplace_back([&] { result = checker.check(text); });
+    for (std::thread &thread : threads)
+        thread.join();
+    for (const CheckResult &result : results) {
+        QCOMPARE(result.faults, expected.faults);
+        QCOMPARE(result.spans, expected.spans);
+    }
+}
+
+QTEST_GUILESS_MAIN(MarkupCheckerTest)
+#include "tst_markupchecker.moc"
