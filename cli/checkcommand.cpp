@@ -128,8 +128,11 @@ ExitStatus runCheckCommand(const CheckOptions &options, OutputWriter &out, Outpu
     const MarkupChecker checker(lists.singleTags, lists.doubleTags);
     ReportPrinter printer(options.format, out, err);
     printer.begin();
+    QVector<qint64> sizes;
+    for (const Input &input : inputs)
+        sizes.append(input.size);
     runInOrder(
-        inputs.size(), std::min(options.threadCount, maxThreads),
+        sizes, std::min(options.threadCount, maxThreads),
         [&](int index) { return checkInput(inputs.at(index), checker, options.format); },
         [&](FileReport &&report) { return printer.print(report); });
     if (out.failed() || !printer.end())

@@ -51,7 +51,7 @@ void collectDirectory(const QString &directory, QVector<Input> &found)
 {
     const QString error = listingError(directory);
     if (!error.isEmpty()) {
-        found.append({directory, QString(), error});
+        found.append({directory, QString(), error, 0});
         return;
     }
     const QFileInfoList entries = QDir(directory).entryInfoList(
@@ -62,7 +62,7 @@ void collectDirectory(const QString &directory, QVector<Input> &found)
             if (!entry.isSymLink())
                 collectDirectory(path, found);
         } else if (entry.isFile() && hasMarkupSuffix(entry.fileName())) {
-            found.append({path, path, QString()});
+            found.append({path, path, QString(), entry.size()});
         }
     }
 }
@@ -85,7 +85,7 @@ bool isStandardInput(const Input &input)
 
 QVector<Input> collectInputs(const QStringList &paths)
 {
-    const Input standardInput{QStringLiteral("-"), QString(), QString()};
+    const Input standardInput{QStringLiteral("-"), QString(), QString(), 0};
     if (paths.isEmpty())
         return {standardInput};
     QVector<Input> inputs;
@@ -95,7 +95,7 @@ QVector<Input> collectInputs(const QStringList &paths)
         else if (QFileInfo(path).isDir())
             inputs.append(directoryInputs(path));
         else
-            inputs.append({path, path, QString()});
+            inputs.append({path, path, QString(), QFileInfo(path).size()});
     }
     return inputs;
 }

@@ -5,6 +5,10 @@
 #include <QCoreApplication>
 #include <csignal>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace {
 
 const int standardOutput = 1;
@@ -16,6 +20,16 @@ void ignoreBrokenPipes()
 {
 #ifdef SIGPIPE
     std::signal(SIGPIPE, SIG_IGN);
+#endif
+}
+
+// glibc gives each thread its own heap, and each keeps the freed texts of the
+// pages its thread checked; with one heap, peak memory stays near that of the
+// largest page instead of growing with the number of threads.
+void shareOneHeap()
+{
+#ifdef __GLIBC__
+    mallopt(M_ARENA_MAX, 1);
 #endif
 }
 
@@ -49,6 +63,7 @@ int run(const CommandLine &commandLine, OutputWriter &out, OutputWriter &err)
 int main(int argc, char *argv[])
 {
     ignoreBrokenPipes();
+    shareOneHeap();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("brackwise-check"));
     QCoreApplication::setApplicationVersion(QStringLiteral(BRACKWISE_VERSION));

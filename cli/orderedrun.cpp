@@ -12,8 +12,9 @@ namespace {
 class ReportQueue
 {
 public:
-    ReportQueue(int count, int aheadLimit)
-        : done(size_t(count)), count(count), aheadLimit(aheadLimit)
+    ReportQueue(const QVector<qint64> &sizes, int aheadLimit)
+        : sizes(sizes), done(size_t(sizes.size())), count(sizes.size()), aheadLimit(aheadLimit),
+          sizeLimit(*std::max_element(sizes.begin(), sizes.end()))
     {
     }
 
@@ -21,13 +22,12 @@ public:
     int takeIndex()
     {
         std::unique_lock<std::mutex> lock(mutex);
-        ++waitingForRoom;
-        roomAhead.wait(lock, [this] {
-            return stopped || nextToStart >= count || nextToStart < nextToDeliver + aheadLimit;
-        });
-        --waitingForRoom;
+        ++waiting;
+        canStart.wait(lock, [this] { return stopped || nextToStart >= count || mayStartNext(); });
+        --waiting;
         if (stopped || nextToStart >= count)
             return -1;
+        sizeInProgress += sizes.at(nextToStart);
         return nextToStart++;
     }
 
@@ -35,8 +35,11 @@ public:
     {
         std::lock_guard<std::mutex> lock(mutex);
         done[size_t(index)] = std::move(report);
+        sizeInProgress -= sizes.at(index);
         if (index == nextToDeliver)
             reportReady.notify_one();
+        if (waiting > 0)
+            canStart.notify_all();
     }
 
     FileReport take(int index)
@@ -46,8 +49,8 @@ public:
         FileReport report = std::move(*done[size_t(index)]);
         done[size_t(index)].reset();
         nextToDeliver = index + 1;
-        if (waitingForRoom > 0)
-            roomAhead.notify_all();
+        if (waiting > 0)
+            canStart.notify_all();
         return report;
     }
 
@@ -55,34 +58,46 @@ public:
     {
         std::lock_guard<std::mutex> lock(mutex);
         stopped = true;
-        roomAhead.notify_all();
+        canStart.notify_all();
     }
 
 private:
+    bool mayStartNext() const
+    {
+        if (nextToStart >= nextToDeliver + aheadLimit)
+            return false;
+        return sizeInProgress == 0 || sizeInProgress + sizes.at(nextToStart) <= sizeLimit;
+    }
+
     std::mutex mutex;
     std::condition_variable reportReady;
-    std::condition_variable roomAhead;
+    std::condition_variable canStart;
+    const QVector<qint64> &sizes;
     std::vector<std::optional<FileReport>> done;
     const int count;
     const int aheadLimit;
+    const qint64 sizeLimit;
+    qint64 sizeInProgress = 0;
     int nextToStart = 0;
     int nextToDeliver = 0;
-    int waitingForRoom = 0;
+    int waiting = 0;
     bool stopped = false;
 };
 
 } // namespace
 
-void runInOrder(int count, int threadCount, const std::function<FileReport(int)> &check,
+void runInOrder(const QVector<qint64> &sizes, int threadCount,
+                const std::function<FileReport(int)> &check,
                 const std::function<bool(FileReport &&)> &deliver)
 {
-    if (count <= 0)
+    const int count = sizes.size();
+    if (count == 0)
         return;
     const int threads = std::max(1, std::min(threadCount, count));
     // Waking a sleeping thread costs more than checking a small page, so the
-    // workers may run well ahead of the output; what waits is only the small
-    // formatted reports, while the texts in memory stay one per thread.
-    ReportQueue queue(count, std::max(256, 32 * threads));
+    // workers may run well ahead of the output: what waits is only the small
+    // formatted reports.
+    ReportQueue queue(sizes, std::max(256, 32 * threads));
     std::vector<std::thread> pool;
     for (int i = 0; i < threads; ++i) {
         pool.emplace_back([&] {
