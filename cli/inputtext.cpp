@@ -1,8 +1,8 @@
 #include "inputtext.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QTextCodec>
-#include <limits>
 #include <memory>
 
 namespace {
@@ -10,6 +10,14 @@ namespace {
 const int standardInputFd = 0;
 const int chunkSize = 64 * 1024;
 const int longestByteOrderMark = 4;
+// A text must fit in one string: refuse larger inputs instead of failing on
+// the allocation. UTF-8 never decodes to more code units than it has bytes.
+const qint64 maxInputBytes = 1000 * 1000 * 1000;
+
+QString tooLarge()
+{
+    return QCoreApplication::translate("brackwise-check", "larger than 1 GB");
+}
 
 QTextCodec *utf8Codec()
 {
@@ -45,11 +53,6 @@ bool readChunk(QFile &file, QByteArray &chunk, int atLeast)
 
 } // namespace
 
-QString decodeText(const QByteArray &bytes)
-{
-    return QTextCodec::codecForUtfText(bytes, utf8Codec())->toUnicode(bytes);
-}
-
 // Decodes chunk by chunk into a text reserved to its largest possible size,
 // so that the file's bytes and its text are never in memory whole together.
 bool readInputText(const Input &input, QString &text, QString &error)
@@ -59,13 +62,22 @@ bool readInputText(const Input &input, QString &text, QString &error)
         error = file.errorString();
         return false;
     }
-    if (!file.isSequential())
-        text.reserve(int(qMin<qint64>(file.size(), std::numeric_limits<int>::max())));
+    if (!file.isSequential()) {
+        if (file.size() > maxInputBytes) {
+            error = tooLarge();
+            return false;
+        }
+        text.reserve(int(file.size()));
+    }
     QByteArray chunk;
     bool readOk = readChunk(file, chunk, longestByteOrderMark);
     const std::unique_ptr<QTextDecoder> decoder(
         QTextCodec::codecForUtfText(chunk, utf8Codec())->makeDecoder());
-    while (readOk && !chunk.isEmpty()) {
+    for (qint64 total = chunk.size(); readOk && !chunk.isEmpty(); total += chunk.size()) {
+        if (total > maxInputBytes) {
+            error = tooLarge();
+            return false;
+        }
         text += decoder->toUnicode(chunk.constData(), chunk.size());
         readOk = readChunk(file, chunk, 1);
     }

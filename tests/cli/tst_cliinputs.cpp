@@ -112,30 +112,47 @@ void TestCliInputs::shouldCheckOtherPathsWhenOneCannotBeRead_data()
 {
     QTest::addColumn<QByteArray>("firstPage");
     QTest::addColumn<QByteArray>("secondPage");
+    QTest::addColumn<qint64>("unreadableSize"); // -1: the file does not exist
+    QTest::addColumn<QByteArray>("reason");
 
-    QTest::newRow("pages with faults") << QByteArray("<p>") << QByteArray("</p>");
-    QTest::newRow("pages without faults") << QByteArray("<p></p>") << QByteArray("<br>");
+    QTest::newRow("missing file between pages with faults")
+        << QByteArray("<p>") << QByteArray("</p>") << qint64(-1)
+        << QByteArray("No such file or directory");
+    QTest::newRow("missing file between pages without faults")
+        << QByteArray("<p></p>") << QByteArray("<br>") << qint64(-1)
+        << QByteArray("No such file or directory");
+    QTest::newRow("file too large for one text")
+        << QByteArray("<p>") << QByteArray("<br>") << qint64(1100) * 1000 * 1000
+        << QByteArray("larger than 1 GB");
 }
 
 void TestCliInputs::shouldCheckOtherPathsWhenOneCannotBeRead()
 {
     QFETCH(QByteArray, firstPage);
     QFETCH(QByteArray, secondPage);
-    const QString first = dir.filePath("missing/first.html");
-    const QString missing = dir.filePath("missing/none.html");
-    const QString second = dir.filePath("missing/second.html");
+    QFETCH(qint64, unreadableSize);
+    QFETCH(QByteArray, reason);
+    const QString first = dir.filePath("unreadable/first.html");
+    const QString unreadable = dir.filePath("unreadable/other.html");
+    const QString second = dir.filePath("unreadable/second.html");
     QVERIFY(writeFile(first, firstPage));
     QVERIFY(writeFile(second, secondPage));
+    QFile::remove(unreadable);
+    if (unreadableSize >= 0) {
+        QFile sparse(unreadable); // a hole: no disk space, no bytes to write
+        QVERIFY(sparse.open(QIODevice::WriteOnly) && sparse.resize(unreadableSize));
+    }
 
-    const CheckRun run = runCheck({first, missing, second});
+    const CheckRun run = runCheck({first, unreadable, second});
     const CheckRun alone = runCheck({first, second});
 
     QVERIFY(run.finished);
     QCOMPARE(run.exitCode, 2);
     QCOMPARE(run.out, alone.out);
-    QVERIFY2(run.err.startsWith("brackwise-check: cannot read '" + missing.toUtf8() +
-                                "': No such file or directory\n"),
+    QVERIFY2(run.err.startsWith("brackwise-check: cannot read '" + unreadable.toUtf8() +
+                                "': " + reason + "\n"),
              run.err.constData());
+    QFile::remove(unreadable);
 }
 
 void TestCliInputs::shouldPrintTheSameForAnyThreadCount_data()
