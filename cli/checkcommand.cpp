@@ -71,7 +71,7 @@ public:
 
     bool print(const FileReport &report)
     {
-        if (!report.error.isNull()) {
+        if (!report.error.isEmpty()) {
             unreadable = true;
             out.flush(); // keep the message after the output of earlier paths
             err.write(messageLine(tr("cannot read '%1': %2").arg(report.path, report.error)));

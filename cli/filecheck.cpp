@@ -4,6 +4,7 @@
 #include "markupchecker.h"
 #include "textpositions.h"
 
+#include <QCoreApplication>
 #include <utility>
 
 FileReport checkInput(const Input &input, const MarkupChecker &checker, OutputFormat format)
@@ -15,8 +16,11 @@ FileReport checkInput(const Input &input, const MarkupChecker &checker, OutputFo
         return report;
     }
     QString text;
-    if (!readInputText(input, text, report.error))
+    if (!readInputText(input, text, report.error)) {
+        if (report.error.isEmpty())
+            report.error = QCoreApplication::translate("brackwise-check", "read error");
         return report;
+    }
     // The check may blank the text it is given, so positions come first.
     const TextPositions positions(text);
     const CheckResult result = checker.check(std::move(text));

@@ -12,7 +12,7 @@ class MarkupChecker;
 struct FileReport
 {
     QString path;
-    QString error; // why the input could not be read, when it could not
+    QString error; // why the input could not be read; empty when it was read
     int faultCount = 0;
     QByteArray output; // the faults, formatted
 };
