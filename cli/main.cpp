@@ -23,13 +23,18 @@ void ignoreBrokenPipes()
 #endif
 }
 
-// glibc gives each thread its own heap, and each keeps the freed texts of the
-// pages its thread checked; with one heap, peak memory stays near that of the
-// largest page instead of growing with the number of threads.
-void shareOneHeap()
+// glibc gives each thread a heap of its own, and by default lets a heap keep
+// as much freed memory as the largest text it has seen. Both make peak memory
+// grow with the number of threads and pages instead of staying near that of
+// the largest page: use one heap, hand large texts back to the system as soon
+// as they are freed, and keep only a little free memory.
+void keepHeapSmall()
 {
 #ifdef __GLIBC__
+    const int largeBlock = 1024 * 1024;
     mallopt(M_ARENA_MAX, 1);
+    mallopt(M_MMAP_THRESHOLD, largeBlock);
+    mallopt(M_TRIM_THRESHOLD, 2 * largeBlock);
 #endif
 }
 
@@ -63,7 +68,7 @@ int run(const CommandLine &commandLine, OutputWriter &out, OutputWriter &err)
 int main(int argc, char *argv[])
 {
     ignoreBrokenPipes();
-    shareOneHeap();
+    keepHeapSmall();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("brackwise-check"));
     QCoreApplication::setApplicationVersion(QStringLiteral(BRACKWISE_VERSION));
