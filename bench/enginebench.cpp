@@ -8,9 +8,18 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <functional>
+#include <vector>
 
 namespace {
+
+// Other work on the machine only ever adds time, so with repetitions the
+// fastest run is the figure to go by.
+double fastest(const std::vector<double> &values)
+{
+    return *std::min_element(values.begin(), values.end());
+}
 
 const int sizes[] = {100'000, 1'000'000, 10'000'000};
 
@@ -70,9 +79,11 @@ void runScan(benchmark::State &state, const InputMaker &make)
 void registerPair(const std::string &name, const InputMaker &make)
 {
     benchmark::RegisterBenchmark(("check/" + name).c_str(), runCheck, make)
-        ->Unit(benchmark::kMillisecond);
+        ->Unit(benchmark::kMillisecond)
+        ->ComputeStatistics("min", fastest);
     benchmark::RegisterBenchmark(("scan/" + name).c_str(), runScan, make)
-        ->Unit(benchmark::kMillisecond);
+        ->Unit(benchmark::kMillisecond)
+        ->ComputeStatistics("min", fastest);
 }
 
 std::string sizeName(int bytes)

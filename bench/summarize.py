@@ -19,16 +19,17 @@ def load(paths):
     for path in paths:
         with open(path) as f:
             data = json.load(f)
-        medians = {}
+        # with repetitions, the fastest run (other work only adds time)
+        fastest = {}
         for b in data.get("benchmarks", []):
             if b.get("error_occurred"):
                 continue
             if b.get("run_type") == "aggregate":
-                if b.get("aggregate_name") == "median":
-                    medians[b["run_name"]] = b
+                if b.get("aggregate_name") == "min":
+                    fastest[b["run_name"]] = b
                 continue
             runs.setdefault(b["run_name"], b)
-        runs.update(medians)
+        runs.update(fastest)
     return runs
 
 

@@ -12,10 +12,19 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace {
+
+// Other work on the machine only ever adds time, so with repetitions the
+// fastest run is the figure to go by.
+double fastest(const std::vector<double> &values)
+{
+    return *std::min_element(values.begin(), values.end());
+}
 
 using InputMaker = std::function<QString()>;
 
@@ -74,9 +83,11 @@ void runCheckInput(benchmark::State &state, const InputMaker &make)
 void registerPair(const std::string &name, const InputMaker &make)
 {
     benchmark::RegisterBenchmark(("window/setPlainText/" + name).c_str(), runSetPlainText, make)
-        ->Unit(benchmark::kMillisecond);
+        ->Unit(benchmark::kMillisecond)
+        ->ComputeStatistics("min", fastest);
     benchmark::RegisterBenchmark(("window/checkInput/" + name).c_str(), runCheckInput, make)
-        ->Unit(benchmark::kMillisecond);
+        ->Unit(benchmark::kMillisecond)
+        ->ComputeStatistics("min", fastest);
 }
 
 } // namespace
