@@ -161,7 +161,6 @@ void TestCliOptions::shouldCheckWithTheTagListsInForce_data()
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QByteArray>("expected");
 
-    const QByteArray page = "<blink>x</blink><hr><br>";
     QTest::newRow("built-in lists")
         << QByteArray() << QStringList{"-"}
         << QByteArray("-:1:1: warning: Tag <blink> is in neither tag list.\n"
