@@ -46,22 +46,42 @@ inline uint64_t foldedHash(QStringView text)
     return hasher.value();
 }
 
-inline bool equalIgnoringCase(QStringView a, QStringView b)
+// Hash of the code units as they are, for exact look-ups.
+inline uint64_t exactHash(QStringView text)
+{
+    Hasher hasher;
+    for (QChar c : text)
+        hasher.add(c.unicode());
+    return hasher.value();
+}
+
+enum class Likeness { Different, EqualIgnoringCase, Identical };
+
+inline Likeness compareIgnoringCase(QStringView a, QStringView b)
 {
     if (a.size() != b.size())
-        return false;
+        return Likeness::Different;
+    bool identical = true;
     char16_t previousA = 0;
     char16_t previousB = 0;
     for (qsizetype i = 0; i < a.size(); ++i) {
         const char16_t ua = a[i].unicode();
         const char16_t ub = b[i].unicode();
         // Equal units after equal folded prefixes fold alike.
-        if (ua != ub && foldedUnit(ua, previousA) != foldedUnit(ub, previousB))
-            return false;
+        if (ua != ub) {
+            if (foldedUnit(ua, previousA) != foldedUnit(ub, previousB))
+                return Likeness::Different;
+            identical = false;
+        }
         previousA = ua;
         previousB = ub;
     }
-    return true;
+    return identical ? Likeness::Identical : Likeness::EqualIgnoringCase;
+}
+
+inline bool equalIgnoringCase(QStringView a, QStringView b)
+{
+    return compareIgnoringCase(a, b) != Likeness::Different;
 }
 
 } // namespace CaseFold

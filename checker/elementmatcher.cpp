@@ -2,25 +2,17 @@
 
 #include "recording.h"
 
-namespace {
-
-// The hash of a whole tag's "<" or "</" and name, for faultTags.
-uint64_t tagHash(bool closing, uint64_t nameHash)
-{
-    return closing ? ~nameHash : nameHash;
-}
-
-} // namespace
-
 // A closing tag that does not close the innermost waiting element: each
 // waiting step it does not close sees outerCloseSeen, reports its own element
 // and hands the tag on to the step that called it.
 void ElementMatcher::matchOuterOrStrayClosingTag(const Tag &tag)
 {
+    const OpenTags::Key key = openTags.keyOf(nameOf(tag));
     for (;;) {
-        outerCloseSeen = openTags.contains(asClosingTag(tag));
+        outerCloseSeen = openTags.contains(key);
         if (!outerCloseSeen) {
-            recordFault(result, FaultKind::StrayClosingTag, tag.start, tag.length(), textOf(tag));
+            recordFault(result, FaultKind::StrayClosingTag, tag.start, tag.length(),
+                        faultTags.text(tag.start, tag.end));
             return;
         }
         reportInnermostUnclosed();
@@ -31,7 +23,8 @@ void ElementMatcher::matchOuterOrStrayClosingTag(const Tag &tag)
 
 void ElementMatcher::reportUnknown(const Tag &tag)
 {
-    recordFault(result, FaultKind::UnknownTag, tag.start, tag.length(), textOf(tag));
+    recordFault(result, FaultKind::UnknownTag, tag.start, tag.length(),
+                faultTags.text(tag.start, tag.end));
 }
 
 void ElementMatcher::unterminatedTag(int start)
@@ -51,15 +44,9 @@ void ElementMatcher::finish()
 void ElementMatcher::reportInnermostUnclosed()
 {
     const WaitingStep step = waiting.back();
-    const ClosingTag closing = openTags.closingTag(step.openTag);
-    const int end = step.start + 1 + int(closing.name.size());
+    const int end = step.start + 1 + int(closingTagOf(step).size());
     recordFault(result, FaultKind::UnclosedElement, step.start, end - step.start + 1,
-                faultTags.text(step.start, end, tagHash(false, closing.hash)));
+                faultTags.text(step.start, end));
     outerCloseSeen = false;
     closeInnermost();
-}
-
-QString ElementMatcher::textOf(const Tag &tag)
-{
-    return faultTags.text(tag.start, tag.end, tagHash(tag.closing, tag.nameHash));
 }

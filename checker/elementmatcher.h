@@ -3,10 +3,11 @@
 #include "checkresult.h"
 #include "faulttags.h"
 #include "opentags.h"
+#include "tagset.h"
 
 #include <QStringView>
 
-#include <cstdint>
+#include <algorithm>
 #include <vector>
 
 // One tag of the working text as the masking passes leave it: '<' at start,
@@ -17,9 +18,8 @@ struct Tag
 {
     int start;
     int end;
-    bool closing;      // "</...>"
-    bool isDouble;     // in the double tags, ignoring letter case
-    uint64_t nameHash; // of the name's code units as they are (openTags is exact)
+    bool closing;        // "</...>"
+    TagSet::Match match; // its entry in the tag lists
 
     int nameStart() const { return start + (closing ? 2 : 1); }
     int length() const { return end - start + 1; }
@@ -33,20 +33,20 @@ struct Tag
 class ElementMatcher
 {
 public:
-    ElementMatcher(QStringView work, CheckResult &result)
-        : work(work), openTags(work), faultTags(work), result(result)
+    ElementMatcher(QStringView work, const TagSet &tags, CheckResult &result)
+        : work(work), openTags(work, tags), faultTags(work), result(result)
     {
     }
 
     void matchNextTag(const Tag &tag)
     {
         if (!tag.closing) {
-            if (!tag.isDouble)
+            if (!(tag.match.membership & TagSet::Double))
                 return reportUnknown(tag);
             // Field by field: a pushed pair of ints stalls on store forwarding.
             WaitingStep &step = waiting.emplace_back();
             step.start = tag.start;
-            step.openTag = openTags.add(closingTagOf(tag));
+            step.openTag = openTags.add(nameOf(tag), tag.match);
             return;
         }
         if (!closesInnermost(tag))
@@ -57,24 +57,29 @@ public:
     void finish();
 
 private:
-    // A double tag waiting for its closing tag; its name is openTags' entry.
+    // A double tag waiting for its closing tag, closingTagOf(its tag).
     struct WaitingStep
     {
         int start;
-        int openTag;
+        OpenTags::Key openTag;
     };
 
-    // What closes an opening tag, and what a closing tag is, as openTags keeps
-    // it: the name between "<" or "</" and '>'.
-    ClosingTag closingTagOf(const Tag &openingTag) const { return asClosingTag(openingTag); }
-    ClosingTag asClosingTag(const Tag &tag) const
+    QStringView nameOf(const Tag &tag) const
     {
-        return {work.mid(tag.nameStart(), tag.end - tag.nameStart()), tag.nameHash};
+        return work.mid(tag.nameStart(), tag.end - tag.nameStart());
+    }
+    // The name in the closing tag that a waiting step's element needs.
+    QStringView closingTagOf(const WaitingStep &step) const
+    {
+        return work.mid(step.start + 1, openTags.nameLength(step.openTag));
     }
     bool closesInnermost(const Tag &closingTag) const
     {
-        return !waiting.empty() &&
-               openTags.isEntryOf(waiting.back().openTag, asClosingTag(closingTag));
+        if (waiting.empty())
+            return false;
+        const QStringView wanted = closingTagOf(waiting.back());
+        const QStringView name = nameOf(closingTag);
+        return wanted.size() == name.size() && std::equal(name.begin(), name.end(), wanted.begin());
     }
     void closeInnermost()
     {
@@ -84,7 +89,6 @@ private:
     void matchOuterOrStrayClosingTag(const Tag &tag);
     void reportUnknown(const Tag &tag);
     void reportInnermostUnclosed();
-    QString textOf(const Tag &tag);
 
     QStringView work;
     OpenTags openTags;

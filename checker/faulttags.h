@@ -1,5 +1,6 @@
 #pragma once
 
+#include "casefold.h"
 #include "viewtable.h"
 
 #include <QString>
@@ -11,11 +12,11 @@ class FaultTags
 public:
     explicit FaultTags(QStringView work) : work(work), table(work) {}
 
-    // The text work[start, end) followed by '>'; hash: of those code units'
-    // values as they are.
-    QString text(int start, int end, uint64_t hash)
+    // The text work[start, end) followed by '>'.
+    QString text(int start, int end)
     {
         const QStringView key = work.mid(start, end - start);
+        const uint64_t hash = CaseFold::exactHash(key);
         const int entry = table.find(key, hash);
         if (entry >= 0)
             return table[entry].value;

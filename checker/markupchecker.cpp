@@ -30,7 +30,7 @@ CheckResult MarkupChecker::check(QString text) const
     CheckResult result;
     MaskingPasses::blankComments(text, result);
     MaskingPasses::blankInstructions(text, result);
-    ElementMatcher matcher(text, result);
+    ElementMatcher matcher(text, lists->tags, result);
     scanTags(text, lists->tags, matcher);
     return result;
 }

@@ -1,47 +1,61 @@
 #pragma once
 
+#include "tagset.h"
 #include "viewtable.h"
 
-// A closing tag "</name>", kept by its name: a view into the working text and
-// a hash of its code units as they are.
-struct ClosingTag
-{
-    QStringView name;
-    uint64_t hash;
-};
+#include <vector>
 
-// The closing tags of the elements waiting for them, as a counted set (one
-// entry per distinct closing tag, with the number of elements waiting for it).
-// Closing tags compare exactly.
+// The closing tags of the elements waiting for them, as a counted set: for
+// each closing tag "</name>", how many elements wait for it. Closing tags
+// compare exactly. A name spelled as its list entry is counted by the entry's
+// slot, with no hashing of its own; other spellings (<DIV> for a listed
+// <div>) are kept by a view of the name in a hash table.
 class OpenTags
 {
 public:
-    explicit OpenTags(QStringView work) : table(work) {}
+    // A key names one closing tag: a list slot, or ~entry of the table.
+    using Key = int;
+    static constexpr Key noKey = -1 - (1 << 30);
 
-    // Adds one occurrence; returns the closing tag's entry.
-    int add(const ClosingTag &tag)
+    OpenTags(QStringView work, const TagSet &tags)
+        : tags(tags), listed(size_t(tags.slotCount()), 0), others(work)
     {
-        int entry = table.find(tag.name, tag.hash);
+    }
+
+    // name: an opening tag's name; match: its entry in the lists.
+    Key add(QStringView name, const TagSet::Match &match)
+    {
+        if (match.spelledAsListed) {
+            ++listed[size_t(match.slot)];
+            return match.slot;
+        }
+        const uint64_t hash = CaseFold::exactHash(name);
+        int entry = others.find(name, hash);
         if (entry < 0)
-            entry = table.insert(tag.name, tag.hash, 0);
-        ++table[entry].value;
-        return entry;
+            entry = others.insert(name, hash, 0);
+        ++others[entry].value;
+        return ~entry;
     }
-    void removeOne(int entry) { --table[entry].value; }
-    bool contains(const ClosingTag &tag) const
+    void removeOne(Key key) { --count(key); }
+    int nameLength(Key key) const { return key >= 0 ? tags.nameLength(key) : others[~key].length; }
+
+    // The key of the closing tag with this name, or noKey if no element ever
+    // waited for it.
+    Key keyOf(QStringView name) const
     {
-        const int entry = table.find(tag.name, tag.hash);
-        return entry >= 0 && table[entry].value > 0;
+        const TagSet::Match match = tags.find(false, name, CaseFold::foldedHash(name));
+        if (match.spelledAsListed)
+            return match.slot;
+        const int entry = others.find(name, CaseFold::exactHash(name));
+        return entry >= 0 ? ~entry : noKey;
     }
-    bool isEntryOf(int entry, const ClosingTag &tag) const
-    {
-        return table.isKeyOf(table[entry], tag.name, tag.hash);
-    }
-    ClosingTag closingTag(int entry) const
-    {
-        return {table.keyOf(table[entry]), table[entry].hash};
-    }
+    bool contains(Key key) const { return key != noKey && count(key) > 0; }
 
 private:
-    ViewTable<int> table;
+    int &count(Key key) { return key >= 0 ? listed[size_t(key)] : others[~key].value; }
+    int count(Key key) const { return key >= 0 ? listed[size_t(key)] : others[~key].value; }
+
+    const TagSet &tags;
+    std::vector<int> listed; // by list slot
+    ViewTable<int> others;
 };

@@ -5,47 +5,57 @@
 #include "elementmatcher.h"
 #include "tagset.h"
 
+namespace {
+
+// A tag's name runs from after "<" or "</" to the first space or '>',
+// whichever comes first, so the search for a space never passes the tag's
+// '>'. On the way it hashes the name's folded units for the list look-up.
+struct Name
+{
+    int end; // offset of the space or '>', or the text's size if neither comes
+    uint64_t foldedHash;
+};
+
+Name scanName(const QChar *text, int from, int size)
+{
+    CaseFold::Hasher folded;
+    char16_t previous = 0;
+    int at = from;
+    for (; at < size; ++at) {
+        const char16_t c = text[at].unicode();
+        if (c == u' ' || c == u'>')
+            break;
+        folded.add(CaseFold::foldedUnit(c, previous));
+        previous = c;
+    }
+    return {at, folded.value()};
+}
+
+} // namespace
+
 void scanTags(QStringView work, const TagSet &tags, ElementMatcher &matcher)
 {
     const QChar *text = work.data();
     const int size = int(work.size());
-    int from = 0;
-    for (;;) {
+    for (int from = 0;;) {
         const int start = CharSearch::indexOf(text, size, u'<', from);
         if (start < 0)
-            break;
-        Tag tag{start, 0, start + 1 < size && text[start + 1] == QLatin1Char('/'), false, 0};
-        // The name runs to the first space or '>', whichever comes first, so
-        // the search for a space never passes the tag's '>'. Two hashes on the
-        // way: folded for the lists, exact for the matcher's openTags.
-        CaseFold::Hasher folded;
-        CaseFold::Hasher exact;
-        char16_t previous = 0;
-        int at = tag.nameStart();
-        for (; at < size; ++at) {
-            const char16_t c = text[at].unicode();
-            if (c == u' ' || c == u'>')
-                break;
-            folded.add(CaseFold::foldedUnit(c, previous));
-            exact.add(c);
-            previous = c;
-        }
-        const int close = at < size && text[at] == QLatin1Char(' ')
-                              ? CharSearch::indexOf(text, size, u'>', at + 1)
-                              : at;
-        if (close < 0 || close >= size) {
-            matcher.unterminatedTag(start);
-            return;
-        }
-        tag.end = at;
-        tag.nameHash = exact.value();
-        const QStringView name = work.mid(tag.nameStart(), tag.end - tag.nameStart());
-        const uint8_t membership = tags.membership(tag.closing, name, folded.value());
-        if (!(membership & TagSet::Single)) {
-            tag.isDouble = membership & TagSet::Double;
+            return matcher.finish();
+        const bool closing = start + 1 < size && text[start + 1] == QLatin1Char('/');
+        Tag tag{start, 0, closing, {}};
+        const Name name = scanName(text, tag.nameStart(), size);
+        // The '>' that ends the tag in the text: the attribute pass resumes
+        // after it, whether or not it cut the tag at a space.
+        const int close = name.end < size && text[name.end] == QLatin1Char(' ')
+                              ? CharSearch::indexOf(text, size, u'>', name.end + 1)
+                              : name.end;
+        if (close < 0 || close == size)
+            return matcher.unterminatedTag(start);
+        tag.end = name.end;
+        const QStringView nameText = work.mid(tag.nameStart(), tag.end - tag.nameStart());
+        tag.match = tags.find(closing, nameText, name.foldedHash);
+        if (!(tag.match.membership & TagSet::Single))
             matcher.matchNextTag(tag);
-        }
         from = close + 1;
     }
-    matcher.finish();
 }

@@ -19,19 +19,33 @@ public:
 
     TagSet(const QStringList &singleTags, const QStringList &doubleTags);
 
+    // A tag's entry: its slot, and whether the tag spells its name exactly as
+    // the entry does (the first of the list entries equal ignoring case).
+    struct Match
+    {
+        uint8_t membership = InNeither;
+        int slot = -1;
+        bool spelledAsListed = false;
+    };
+
     // name: the tag's name; nameHash: CaseFold::foldedHash(name).
-    uint8_t membership(bool closing, QStringView name, uint64_t nameHash) const
+    Match find(bool closing, QStringView name, uint64_t nameHash) const
     {
         const uint64_t hash = keyHash(closing, nameHash);
         for (uint32_t slot = uint32_t(hash) & mask;; slot = (slot + 1) & mask) {
             const Entry &entry = slots[int(slot)];
             if (entry.membership == InNeither)
-                return InNeither;
-            if (entry.hash == hash && entry.length == name.size() && entry.closing == closing &&
-                CaseFold::equalIgnoringCase(nameOf(entry), name))
-                return entry.membership;
+                return {};
+            if (entry.hash != hash || entry.length != name.size() || entry.closing != closing)
+                continue;
+            const CaseFold::Likeness likeness = CaseFold::compareIgnoringCase(nameOf(entry), name);
+            if (likeness != CaseFold::Likeness::Different)
+                return {entry.membership, int(slot), likeness == CaseFold::Likeness::Identical};
         }
     }
+
+    int slotCount() const { return slots.size(); }
+    int nameLength(int slot) const { return slots[slot].length; }
 
 private:
     // A free slot has no membership. Names (without "<", "</" and '>') are
