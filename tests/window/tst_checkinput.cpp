@@ -26,6 +26,8 @@ private slots:
     void shouldPlaceMarkOnFaultCodeUnitOffset();
     void shouldLeaveEditorCursorAndSelectionAlone_data();
     void shouldLeaveEditorCursorAndSelectionAlone();
+    void shouldCheckMillionElementsWithoutCrash_data();
+    void shouldCheckMillionElementsWithoutCrash();
 };
 
 namespace {
@@ -327,6 +329,41 @@ void CheckInputTest::shouldLeaveEditorCursorAndSelectionAlone()
     QCOMPARE(after.anchor(), anchor);
     QCOMPARE(after.position(), position);
     QCOMPARE(after.selectedText(), selected);
+}
+
+void CheckInputTest::shouldCheckMillionElementsWithoutCrash_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<int>("last");
+    QTest::addColumn<QColor>("colour");
+
+    const int million = 1000000;
+    const QString nested = QStringLiteral("<div>").repeated(million) + QStringLiteral("x") +
+                           QStringLiteral("</div>").repeated(million);
+    QTest::newRow("nested closed elements")
+        << nested << "Errors found: 0" << int(nested.size()) - 1 << black;
+    const QString unclosed = QStringLiteral("<p>").repeated(million);
+    QTest::newRow("nested unclosed elements")
+        << unclosed << "Errors found: 1000000" << int(unclosed.size()) - 1 << red;
+}
+
+// The matcher waits for a million closing tags at once: the window must
+// check such a text, not run out of stack.
+void CheckInputTest::shouldCheckMillionElementsWithoutCrash()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, label);
+    QFETCH(int, last);
+    QFETCH(QColor, colour);
+    Window window;
+    window.editor->setPlainText(text);
+
+    window.check();
+
+    QCOMPARE(window.label->text(), label);
+    QCOMPARE(colourAt(window.document(), 0), colour);
+    QCOMPARE(colourAt(window.document(), last), colour);
 }
 
 QTEST_MAIN(CheckInputTest)
