@@ -1,23 +1,11 @@
 #include "builtintags.h"
 #include "markupchecker.h"
+#include "resultlines.h"
 
 #include <QtTest>
 
 // Inputs far deeper than any call stack: the matcher keeps its waiting steps
 // on a stack of its own.
-
-namespace {
-
-QString repeated(const QString &unit, int count)
-{
-    QString text;
-    text.reserve(unit.size() * count);
-    for (int i = 0; i < count; ++i)
-        text += unit;
-    return text;
-}
-
-} // namespace
 
 class DeepInputTest : public QObject
 {

@@ -1,5 +1,6 @@
 #include "markupchecker.h"
 #include "referencechecker.h"
+#include "resultlines.h"
 
 #include <QRandomGenerator>
 #include <QtTest>
@@ -103,19 +104,9 @@ QString escaped(const QString &text)
 
 QByteArray describe(const CheckResult &result)
 {
-    QStringList lines;
-    for (const Fault &fault : result.faults)
-        lines += QStringLiteral("fault %1 at %2 +%3 %4")
-                     .arg(faultKindName(fault.kind))
-                     .arg(fault.offset)
-                     .arg(fault.length)
-                     .arg(escaped(fault.tag));
-    for (const HighlightSpan &span : result.spans)
-        lines += QStringLiteral("span %1 at %2 +%3 fault %4")
-                     .arg(int(span.style))
-                     .arg(span.offset)
-                     .arg(span.length)
-                     .arg(span.faultIndex);
+    QStringList lines = faultLines(result) + spanLines(result);
+    for (QString &line : lines)
+        line = escaped(line);
     return lines.join(QLatin1Char('\n')).toUtf8();
 }
 

@@ -1,5 +1,6 @@
 #include "builtintags.h"
 #include "markupchecker.h"
+#include "resultlines.h"
 
 #include <QtTest>
 
@@ -8,60 +9,6 @@
 // The check's results on the cases that pin its behaviour down: faults with
 // their kinds, offsets, lengths and tags in the order found, and the spans in
 // the order they are applied. Lists are the built-in ones unless a row says.
-
-namespace {
-
-QString styleName(SpanStyle style)
-{
-    switch (style) {
-    case SpanStyle::Comment:
-        return QStringLiteral("comment");
-    case SpanStyle::Instruction:
-        return QStringLiteral("instruction");
-    case SpanStyle::Error:
-        return QStringLiteral("error");
-    case SpanStyle::Unknown:
-        return QStringLiteral("unknown");
-    }
-    return QString();
-}
-
-// "unclosed-element 0+3 <p>"
-QStringList faultLines(const CheckResult &result)
-{
-    QStringList lines;
-    for (const Fault &fault : result.faults)
-        lines += QStringLiteral("%1 %2+%3 %4")
-                     .arg(faultKindName(fault.kind))
-                     .arg(fault.offset)
-                     .arg(fault.length)
-                     .arg(fault.tag);
-    return lines;
-}
-
-// "comment 0+14", or "error 0+3 #0" for the mark of fault 0
-QStringList spanLines(const CheckResult &result)
-{
-    QStringList lines;
-    for (const HighlightSpan &span : result.spans) {
-        QString line =
-            QStringLiteral("%1 %2+%3").arg(styleName(span.style)).arg(span.offset).arg(span.length);
-        if (span.faultIndex >= 0)
-            line += QStringLiteral(" #%1").arg(span.faultIndex);
-        lines += line;
-    }
-    return lines;
-}
-
-QString repeated(const QString &unit, int count)
-{
-    QString text;
-    for (int i = 0; i < count; ++i)
-        text += unit;
-    return text;
-}
-
-} // namespace
 
 class MarkupCheckerTest : public QObject
 {
