@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QChar>
+#include <QStringView>
 #include <QtAlgorithms>
 
 #if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
@@ -10,7 +11,8 @@
 
 // Searches for one code unit, inline. The tags of real pages are a few dozen
 // units apart, so a call into QString::indexOf per tag costs more than the
-// search itself; this one looks at eight units a step, or 32 in long runs.
+// search itself; this one looks at eight units a step, or 32 in long runs
+// (SSE2, which every x86-64 processor has; elsewhere Qt's own search).
 namespace CharSearch {
 
 inline const QChar *find(const QChar *from, const QChar *end, char16_t c)
@@ -40,12 +42,15 @@ inline const QChar *find(const QChar *from, const QChar *end, char16_t c)
         if (const QChar *found = firstMatch(from))
             return found;
     }
-#endif
     for (; from < end; ++from) {
         if (from->unicode() == c)
             return from;
     }
     return end;
+#else
+    const qsizetype found = QStringView(from, end).indexOf(QChar(c));
+    return found < 0 ? end : from + found;
+#endif
 }
 
 // Offset of the first c at or after from in text[0, size), or -1.

@@ -3,6 +3,7 @@
 #include "tagset.h"
 #include "viewtable.h"
 
+#include <limits>
 #include <vector>
 
 // The closing tags of the elements waiting for them, as a counted set: for
@@ -15,7 +16,7 @@ class OpenTags
 public:
     // A key names one closing tag: a list slot, or ~entry of the table.
     using Key = int;
-    static constexpr Key noKey = -1 - (1 << 30);
+    static constexpr Key noKey = std::numeric_limits<int>::min();
 
     OpenTags(QStringView work, const TagSet &tags)
         : tags(tags), listed(size_t(tags.slotCount()), 0), others(work)
