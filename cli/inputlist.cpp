@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QStringBuilder>
 #include <algorithm>
 #include <cerrno>
 
@@ -23,11 +24,13 @@ bool hasMarkupSuffix(const QString &name)
     return false;
 }
 
+// Built in one allocation of the exact size: a tree's paths are kept until
+// its files are reported.
 QString joinPath(const QString &directory, const QString &name)
 {
     if (directory.endsWith(QLatin1Char('/')))
-        return directory + name;
-    return directory + QLatin1Char('/') + name;
+        return directory % name;
+    return directory % QLatin1Char('/') % name;
 }
 
 // QDir reports an unreadable directory as an empty one; ask the system why.
