@@ -16,7 +16,7 @@ struct Name
     uint64_t foldedHash;
 };
 
-Name scanName(const QChar *text, int from, int size)
+template <bool hashed> Name scanName(const QChar *text, int from, int size)
 {
     CaseFold::Hasher folded;
     char16_t previous = 0;
@@ -25,8 +25,10 @@ Name scanName(const QChar *text, int from, int size)
         const char16_t c = text[at].unicode();
         if (c == u' ' || c == u'>')
             break;
-        folded.add(CaseFold::foldedUnit(c, previous));
-        previous = c;
+        if (hashed) {
+            folded.add(CaseFold::foldedUnit(c, previous));
+            previous = c;
+        }
     }
     return {at, folded.value()};
 }
@@ -43,7 +45,9 @@ void scanTags(QStringView work, const TagSet &tags, ElementMatcher &matcher)
             return matcher.finish();
         const bool closing = start + 1 < size && text[start + 1] == QLatin1Char('/');
         Tag tag{start, 0, closing, {}};
-        const Name name = scanName(text, tag.nameStart(), size);
+        const bool lookedUp = !closing || tags.hasClosingTags();
+        const Name name = lookedUp ? scanName<true>(text, tag.nameStart(), size)
+                                   : scanName<false>(text, tag.nameStart(), size);
         // The '>' that ends the tag in the text: the attribute pass resumes
         // after it, whether or not it cut the tag at a space.
         const int close = name.end < size && text[name.end] == QLatin1Char(' ')
@@ -53,7 +57,8 @@ void scanTags(QStringView work, const TagSet &tags, ElementMatcher &matcher)
             return matcher.unterminatedTag(start);
         tag.end = name.end;
         const QStringView nameText = work.mid(tag.nameStart(), tag.end - tag.nameStart());
-        tag.match = tags.find(closing, nameText, name.foldedHash);
+        if (lookedUp)
+            tag.match = tags.find(closing, nameText, name.foldedHash);
         if (!(tag.match.membership & TagSet::Single))
             matcher.matchNextTag(tag);
         from = close + 1;

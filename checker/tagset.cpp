@@ -52,6 +52,7 @@ void TagSet::add(const QString &tag, Membership membership)
         }
     }
     slots[int(slot)] = {hash, names.size(), int(name.size()), closing, uint8_t(membership)};
+    closingTags = closingTags || closing;
     for (QChar c : name)
         names.append(c);
 }

@@ -44,6 +44,9 @@ public:
         }
     }
 
+    // Whether any entry is a closing tag: the built-in lists have none, so
+    // closing tags need no look-up.
+    bool hasClosingTags() const { return closingTags; }
     int slotCount() const { return slots.size(); }
     int nameLength(int slot) const { return slots[slot].length; }
 
@@ -74,4 +77,5 @@ private:
     QVector<Entry> slots;
     QVector<QChar> names;
     uint32_t mask = 0;
+    bool closingTags = false;
 };
