@@ -72,8 +72,8 @@ CommandLine parseCommandLine(const QStringList &arguments)
         tr("Check files on N threads (default: the number of cores)."), tr("N"),
         QString::number(QThread::idealThreadCount()));
     parser.addOptions({formatOption, tagsOption, printTagsOption, jobsOption});
-    parser.addPositionalArgument(QStringLiteral("paths"), tr("Files, directories or -."),
-                                 tr("[PATH...]"));
+    parser.addPositionalArgument(
+        QStringLiteral("PATH"), tr("Files, directories or - for standard input."), tr("[PATH...]"));
 
     if (!parser.parse(arguments))
         return usageError(parser.errorText());
