@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QChar>
-#include <QStringView>
 #include <QtAlgorithms>
 
 #if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
@@ -9,19 +8,25 @@
 #define BRACKWISE_SSE2 1
 #endif
 
-// Searches for one code unit, inline. The tags of real pages are a few dozen
-// units apart, so a call into QString::indexOf per tag costs more than the
-// search itself; this one looks at eight units a step, or 32 in long runs
-// (SSE2, which every x86-64 processor has; elsewhere Qt's own search).
+// Searches for one or two code units, inline. The tags of real pages are a
+// few dozen units apart, so a call into QString::indexOf per tag costs more
+// than the search itself; these look at eight units a step, or 32 in long
+// runs (SSE2, which every x86-64 processor has; elsewhere one at a time).
 namespace CharSearch {
 
-inline const QChar *find(const QChar *from, const QChar *end, char16_t c)
+// The first unit at or after from that equals one of the wanted units (one
+// or two of them), or end.
+template <char16_t first, char16_t second = first>
+inline const QChar *findEither(const QChar *from, const QChar *end)
 {
 #ifdef BRACKWISE_SSE2
-    const __m128i wanted = _mm_set1_epi16(short(c));
-    const auto matches = [wanted](const QChar *at) {
+    const __m128i wantedFirst = _mm_set1_epi16(short(first));
+    const __m128i wantedSecond = _mm_set1_epi16(short(second));
+    const auto matches = [&](const QChar *at) {
         const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at));
-        return _mm_cmpeq_epi16(units, wanted);
+        const __m128i isFirst = _mm_cmpeq_epi16(units, wantedFirst);
+        return first == second ? isFirst
+                               : _mm_or_si128(isFirst, _mm_cmpeq_epi16(units, wantedSecond));
     };
     const auto firstMatch = [&](const QChar *at) -> const QChar * {
         const int found = _mm_movemask_epi8(matches(at));
@@ -42,23 +47,20 @@ inline const QChar *find(const QChar *from, const QChar *end, char16_t c)
         if (const QChar *found = firstMatch(from))
             return found;
     }
+#endif
     for (; from < end; ++from) {
-        if (from->unicode() == c)
+        if (from->unicode() == first || from->unicode() == second)
             return from;
     }
     return end;
-#else
-    const qsizetype found = QStringView(from, end).indexOf(QChar(c));
-    return found < 0 ? end : from + found;
-#endif
 }
 
-// Offset of the first c at or after from in text[0, size), or -1.
-inline int indexOf(const QChar *text, int size, char16_t c, int from)
+// Offset of the first wanted unit at or after from in text[0, size), or -1.
+template <char16_t wanted> inline int indexOf(const QChar *text, int size, int from)
 {
     if (from >= size)
         return -1;
-    const QChar *found = find(text + from, text + size, c);
+    const QChar *found = findEither<wanted>(text + from, text + size);
     return found == text + size ? -1 : int(found - text);
 }
 

@@ -66,12 +66,12 @@ private:
 
     QStringView nameOf(const Tag &tag) const
     {
-        return work.mid(tag.nameStart(), tag.end - tag.nameStart());
+        return QStringView(work.data() + tag.nameStart(), tag.end - tag.nameStart());
     }
     // The name in the closing tag that a waiting step's element needs.
     QStringView closingTagOf(const WaitingStep &step) const
     {
-        return work.mid(step.start + 1, openTags.nameLength(step.openTag));
+        return QStringView(work.data() + step.start + 1, openTags.nameLength(step.openTag));
     }
     bool closesInnermost(const Tag &closingTag) const
     {

@@ -15,7 +15,7 @@ public:
     // The text work[start, end) followed by '>'.
     QString text(int start, int end)
     {
-        const QStringView key = work.mid(start, end - start);
+        const QStringView key(work.data() + start, end - start);
         const uint64_t hash = CaseFold::exactHash(key);
         const int entry = table.find(key, hash);
         if (entry >= 0)

@@ -9,12 +9,13 @@ namespace MaskingPasses {
 
 namespace {
 
-// A marker is found by its rarest character in HTML (keyIndex), then checked
-// whole.
+// A marker is found by its rarest character in HTML (the key, at keyIndex),
+// then checked whole.
 struct Marker
 {
     QLatin1String text;
     int keyIndex;
+    const QChar *(*findKey)(const QChar *from, const QChar *end);
 };
 
 struct Delimiters
@@ -25,28 +26,28 @@ struct Delimiters
     FaultKind unclosedKind;
 };
 
-const Delimiters comment = {{QLatin1String("<!--"), 1},
-                            {QLatin1String("-->"), 2},
+const Delimiters comment = {{QLatin1String("<!--"), 1, CharSearch::findEither<u'!'>},
+                            {QLatin1String("-->"), 2, CharSearch::findEither<u'>'>},
                             SpanStyle::Comment,
                             FaultKind::UnclosedComment};
-const Delimiters instruction = {{QLatin1String("<?"), 1},
-                                {QLatin1String("?>"), 0},
+const Delimiters instruction = {{QLatin1String("<?"), 1, CharSearch::findEither<u'?'>},
+                                {QLatin1String("?>"), 0, CharSearch::findEither<u'?'>},
                                 SpanStyle::Instruction,
                                 FaultKind::UnclosedInstruction};
 
 // First occurrence of the marker at or after from, or -1.
 int indexOfMarker(QStringView text, const Marker &marker, int from)
 {
-    const char16_t key = char16_t(marker.text.at(marker.keyIndex).unicode());
     const int length = marker.text.size();
-    for (int at = from + marker.keyIndex;; ++at) {
-        at = CharSearch::indexOf(text.data(), int(text.size()), key, at);
-        if (at < 0)
-            return -1;
+    const QChar *end = text.data() + text.size();
+    for (int at = from + marker.keyIndex; at < text.size(); ++at) {
+        at = int(marker.findKey(text.data() + at, end) - text.data());
         const int start = at - marker.keyIndex;
-        if (start + length <= text.size() && text.mid(start, length) == marker.text)
+        if (start + length <= text.size() &&
+            QStringView(text.data() + start, length) == marker.text)
             return start;
     }
+    return -1;
 }
 
 void blank(QString &work, int from, int to)

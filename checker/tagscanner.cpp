@@ -18,19 +18,16 @@ struct Name
 
 template <bool hashed> Name scanName(const QChar *text, int from, int size)
 {
+    const QChar *end = CharSearch::findEither<u' ', u'>'>(text + from, text + size);
     CaseFold::Hasher folded;
-    char16_t previous = 0;
-    int at = from;
-    for (; at < size; ++at) {
-        const char16_t c = text[at].unicode();
-        if (c == u' ' || c == u'>')
-            break;
-        if (hashed) {
-            folded.add(CaseFold::foldedUnit(c, previous));
-            previous = c;
+    if (hashed) {
+        char16_t previous = 0;
+        for (const QChar *at = text + from; at < end; ++at) {
+            folded.add(CaseFold::foldedUnit(at->unicode(), previous));
+            previous = at->unicode();
         }
     }
-    return {at, folded.value()};
+    return {int(end - text), folded.value()};
 }
 
 } // namespace
@@ -40,7 +37,7 @@ void scanTags(QStringView work, const TagSet &tags, ElementMatcher &matcher)
     const QChar *text = work.data();
     const int size = int(work.size());
     for (int from = 0;;) {
-        const int start = CharSearch::indexOf(text, size, u'<', from);
+        const int start = CharSearch::indexOf<u'<'>(text, size, from);
         if (start < 0)
             return matcher.finish();
         const bool closing = start + 1 < size && text[start + 1] == QLatin1Char('/');
@@ -51,12 +48,12 @@ void scanTags(QStringView work, const TagSet &tags, ElementMatcher &matcher)
         // The '>' that ends the tag in the text: the attribute pass resumes
         // after it, whether or not it cut the tag at a space.
         const int close = name.end < size && text[name.end] == QLatin1Char(' ')
-                              ? CharSearch::indexOf(text, size, u'>', name.end + 1)
+                              ? CharSearch::indexOf<u'>'>(text, size, name.end + 1)
                               : name.end;
         if (close < 0 || close == size)
             return matcher.unterminatedTag(start);
         tag.end = name.end;
-        const QStringView nameText = work.mid(tag.nameStart(), tag.end - tag.nameStart());
+        const QStringView nameText(text + tag.nameStart(), tag.end - tag.nameStart());
         if (lookedUp)
             tag.match = tags.find(closing, nameText, name.foldedHash);
         if (!(tag.match.membership & TagSet::Single))

@@ -46,7 +46,10 @@ public:
 
     Entry &operator[](int index) { return entries[size_t(index)]; }
     const Entry &operator[](int index) const { return entries[size_t(index)]; }
-    QStringView keyOf(const Entry &entry) const { return text.mid(entry.start, entry.length); }
+    QStringView keyOf(const Entry &entry) const
+    {
+        return QStringView(text.data() + entry.start, entry.length);
+    }
 
     bool isKeyOf(const Entry &entry, QStringView key, uint64_t hash) const
     {
