@@ -72,8 +72,13 @@ QString randomText(const Pool &pool, QRandomGenerator &random)
 {
     QString text;
     const int parts = random.bounded(1, 24);
-    for (int i = 0; i < parts; ++i)
+    // Now and then a lone surrogate, which folds on its own.
+    static const QChar loneSurrogates[] = {QChar(0xD801), QChar(0xDC00), QChar(0xDC28)};
+    for (int i = 0; i < parts; ++i) {
         text += random.bounded(3) == 0 ? pick(pool.fragments, random) : randomTag(pool, random);
+        if (random.bounded(20) == 0)
+            text.insert(random.bounded(text.size() + 1), loneSurrogates[random.bounded(3)]);
+    }
     return text;
 }
 
