@@ -1,11 +1,4 @@
-#include "brackwise.h"
-
-#include <QLabel>
-#include <QPushButton>
-#include <QTextBlock>
-#include <QTextDocument>
-#include <QTextEdit>
-#include <QtTest>
+#include "checkerwindow.h"
 
 // Check Input as the user sees it: the colours and underlines the check leaves
 // in the editor's document, the status label, undo, and the editor's cursor.
@@ -31,34 +24,6 @@ private slots:
 };
 
 namespace {
-
-struct Window
-{
-    Brackwise brackwise;
-    QTextEdit *editor = brackwise.findChild<QTextEdit *>(QStringLiteral("input_textEdit"));
-    QLabel *label = brackwise.findChild<QLabel *>(QStringLiteral("error_label"));
-    QTextDocument *document() const { return editor->document(); }
-
-    void check()
-    {
-        QPushButton *button = brackwise.findChild<QPushButton *>(QStringLiteral("check_button"));
-        QVERIFY(button);
-        button->click();
-    }
-};
-
-// The format of the one code unit at the position, read from the document's
-// fragments so that a position inside a surrogate pair reads exactly too.
-QTextCharFormat formatAt(const QTextDocument *document, int position)
-{
-    const QTextBlock block = document->findBlock(position);
-    for (auto it = block.begin(); !it.atEnd(); ++it) {
-        const QTextFragment fragment = it.fragment();
-        if (fragment.position() <= position && position < fragment.position() + fragment.length())
-            return fragment.charFormat();
-    }
-    return block.charFormat();
-}
 
 QColor colourAt(const QTextDocument *document, int position)
 {
@@ -124,7 +89,7 @@ void CheckInputTest::shouldMarkConstructsAtTheirPositions()
     QFETCH(int, position);
     QFETCH(QColor, colour);
     QFETCH(bool, underlined);
-    Window window;
+    CheckerWindow window;
     window.editor->setPlainText(text);
 
     window.check();
@@ -167,7 +132,7 @@ void CheckInputTest::shouldReplaceEarlierMarksOnSecondCheck()
     QFETCH(QColor, colourAfter);
     QFETCH(bool, underlinedAfter);
     QFETCH(QString, labelAfter);
-    Window window;
+    CheckerWindow window;
     window.editor->setPlainText(text);
     window.check();
 
@@ -206,7 +171,7 @@ void CheckInputTest::shouldShowErrorCountInColour()
     QFETCH(QString, text);
     QFETCH(QString, label);
     QFETCH(QColor, colour);
-    Window window;
+    CheckerWindow window;
     window.editor->setPlainText(text);
 
     window.check();
@@ -229,7 +194,7 @@ void CheckInputTest::shouldUndoWholeCheckInOneStep_data()
 void CheckInputTest::shouldUndoWholeCheckInOneStep()
 {
     QFETCH(QString, text);
-    Window window;
+    CheckerWindow window;
     window.editor->setPlainText(text);
     QTextDocument *document = window.document();
     const auto unchecked = marksOf(document);
@@ -280,7 +245,7 @@ void CheckInputTest::shouldPlaceMarkOnFaultCodeUnitOffset()
     QFETCH(int, offset);
     QFETCH(int, length);
     QFETCH(QColor, colour);
-    Window window;
+    CheckerWindow window;
     window.editor->setPlainText(text);
 
     window.check();
@@ -315,7 +280,7 @@ void CheckInputTest::shouldLeaveEditorCursorAndSelectionAlone()
     QFETCH(QString, text);
     QFETCH(int, anchor);
     QFETCH(int, position);
-    Window window;
+    CheckerWindow window;
     window.editor->setPlainText(text);
     QTextCursor cursor = window.editor->textCursor();
     cursor.setPosition(anchor);
@@ -356,7 +321,7 @@ void CheckInputTest::shouldCheckMillionElementsWithoutCrash()
     QFETCH(QString, label);
     QFETCH(int, last);
     QFETCH(QColor, colour);
-    Window window;
+    CheckerWindow window;
     window.editor->setPlainText(text);
 
     window.check();

@@ -1,4 +1,4 @@
-#include "brackwise.h"
+#include "checkerwindow.h"
 
 #include <QClipboard>
 #include <QLabel>
@@ -40,26 +40,8 @@ private slots:
 
 namespace {
 
-struct Window
+struct Window : CheckerWindow
 {
-    Brackwise brackwise;
-    QTextEdit *editor = brackwise.findChild<QTextEdit *>(QStringLiteral("input_textEdit"));
-    QLabel *label = brackwise.findChild<QLabel *>(QStringLiteral("error_label"));
-    QTextDocument *document() const { return editor->document(); }
-
-    QPushButton *button(const char *objectName) const
-    {
-        return brackwise.findChild<QPushButton *>(QLatin1String(objectName));
-    }
-    void press(const char *objectName)
-    {
-        QVERIFY2(button(objectName), objectName);
-        button(objectName)->click();
-    }
-    void check() { press("check_button"); }
-    void jump() { press("jump_button"); }
-    void paste() { press("paste_button"); }
-
     // As a click (or a drag from the anchor) would: a new cursor, which takes
     // the format at its place.
     void placeCursor(int anchor, int position)
@@ -81,19 +63,6 @@ struct Window
         cursor.insertText(inserted);
     }
 };
-
-// The format of the one code unit at the position, read from the document's
-// fragments, not through a cursor (which reads the character before it).
-QTextCharFormat formatAt(const QTextDocument *document, int position)
-{
-    const QTextBlock block = document->findBlock(position);
-    for (auto it = block.begin(); !it.atEnd(); ++it) {
-        const QTextFragment fragment = it.fragment();
-        if (fragment.position() <= position && position < fragment.position() + fragment.length())
-            return fragment.charFormat();
-    }
-    return block.charFormat();
-}
 
 // What a tooltip shows of its text: like any label it takes text that looks
 // like markup for markup.
