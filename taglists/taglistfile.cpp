@@ -20,8 +20,8 @@ std::optional<TagListLines> readTagListFile(const QString &fileName)
 bool writeTagListFile(const QString &fileName, const QStringList &singleTags,
                       const QStringList &doubleTags)
 {
-    const QString text = singleTags.join(QLatin1Char(',')) + QLatin1Char('\n')
-                         + doubleTags.join(QLatin1Char(','));
+    const QString text =
+        singleTags.join(QLatin1Char(',')) + QLatin1Char('\n') + doubleTags.join(QLatin1Char(','));
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
         return false;
