@@ -1,15 +1,14 @@
 #include "checkcommand.h"
 
-#include "builtintags.h"
 #include "filecheck.h"
 #include "inputlist.h"
 #include "markupchecker.h"
 #include "orderedrun.h"
 #include "outputwriter.h"
-#include "taglists.h"
+#include "taglistsinforce.h"
 
 #include <QCoreApplication>
-#include <QFile>
+#include <QDir>
 #include <algorithm>
 
 namespace {
@@ -30,20 +29,13 @@ QByteArray messageLine(const QString &message)
 bool tagListsInForce(const CheckOptions &options, TagLists &lists, QString &error)
 {
     if (!options.tagListFile) {
-        lists = mergeTagListFile(builtinSingleTags(), builtinDoubleTags(),
-                                 readTagListFile(QStringLiteral("default.txt")));
+        lists = startingTagLists(QDir::currentPath());
         return true;
     }
-    const QString &fileName = *options.tagListFile;
-    const std::optional<TagListLines> file = readTagListFile(fileName);
-    if (!file) {
-        QFile probe(fileName);
-        probe.open(QIODevice::ReadOnly);
-        error = tr("cannot read tag list '%1': %2").arg(fileName, probe.errorString());
-        return false;
-    }
-    lists = tagListsFromFile(*file);
-    return true;
+    const std::optional<TagLists> fromFile = tagListsOfFile(*options.tagListFile, error);
+    if (fromFile)
+        lists = *fromFile;
+    return fromFile.has_value();
 }
 
 QByteArray tagListText(const TagLists &lists)
