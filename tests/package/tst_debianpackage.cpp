@@ -114,6 +114,17 @@ QMap<QString, QString> parseListing(const QByteArray &listing)
     return modes;
 }
 
+// man in the one locale every Debian system has, so that no warning about a
+// missing locale mixes with those of the page.
+Run renderManPage(const QString &path, int width, const QStringList &options = QStringList())
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    environment.insert(QStringLiteral("MANWIDTH"), QString::number(width));
+    return run(tool("man"), options + QStringList{QStringLiteral("-l"), path}, QString(),
+               environment);
+}
+
 // The lintian tags that a project without a mail domain of its own cannot avoid.
 const QStringList acceptedLintianTags = {QStringLiteral("bogus-mail-host"),
                                          QStringLiteral("bogus-mail-host-in-debian-changelog")};
@@ -287,12 +298,9 @@ void TestDebianPackage::shouldRenderManPageWithoutWarnings()
     QFETCH(QString, page);
     const QString man = tool("man");
     QVERIFY2(!man.isEmpty(), "man is not installed (man-db)");
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("MANWIDTH"), QStringLiteral("80"));
-    const Run result = run(man,
-                           {QStringLiteral("--warnings=w"), QStringLiteral("-l"),
-                            unpacked(QStringLiteral("usr/share/man/man1/%1.1.gz").arg(page))},
-                           QString(), environment);
+    const Run result =
+        renderManPage(unpacked(QStringLiteral("usr/share/man/man1/%1.1.gz").arg(page)), 80,
+                      {QStringLiteral("--warnings=w")});
     QCOMPARE(result.err, QByteArray());
     QCOMPARE(result.exitCode, 0);
     const QString text = QString::fromUtf8(result.out);
@@ -321,12 +329,9 @@ void TestDebianPackage::shouldNameEveryOptionInManPage()
     QFETCH(QString, program);
     const Run help = run(unpacked(QStringLiteral("usr/bin/") + program), {"--help"});
     QCOMPARE(help.exitCode, 0);
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("MANWIDTH"), QStringLiteral("1000")); // no hyphenation
-    const Run page = run(
-        tool("man"),
-        {QStringLiteral("-l"), unpacked(QStringLiteral("usr/share/man/man1/%1.1.gz").arg(program))},
-        QString(), environment);
+    const int noHyphenation = 1000;
+    const Run page = renderManPage(
+        unpacked(QStringLiteral("usr/share/man/man1/%1.1.gz").arg(program)), noHyphenation);
     QCOMPARE(page.exitCode, 0);
     const QString text = QString::fromUtf8(page.out);
     const QRegularExpression option(QStringLiteral(R"(^\s+(-\w)?(?:, )?(--[\w-]+)?)"));
