@@ -5,6 +5,7 @@
 #include "markupchecker.h"
 #include "orderedrun.h"
 #include "outputwriter.h"
+#include "reportformat.h"
 #include "taglistsinforce.h"
 
 #include <QCoreApplication>
@@ -45,34 +46,28 @@ QByteArray tagListText(const TagLists &lists)
         .toUtf8();
 }
 
-// Writes the reports in input order: JSON as one document with one file
-// object per line, text as it comes.
+// Writes the reports in input order, each format's document piece by piece.
 class ReportPrinter
 {
 public:
     ReportPrinter(OutputFormat format, OutputWriter &out, OutputWriter &err)
-        : format(format), out(out), err(err)
+        : format(reportFormat(format)), out(out), err(err)
     {
     }
 
-    void begin()
-    {
-        if (format == OutputFormat::Json)
-            out.write("{\"files\":[");
-    }
+    void begin() { out.write(format.documentStart()); }
 
     bool print(const FileReport &report)
     {
         if (!report.error.isEmpty()) {
-            unreadable = true;
-            out.flush(); // keep the message after the output of earlier paths
-            err.write(messageLine(tr("cannot read '%1': %2").arg(report.path, report.error)));
-            err.flush();
+            printUnreadable(report);
             return !out.failed();
         }
-        if (format == OutputFormat::Json)
-            out.write(filesPrinted == 0 ? "\n" : ",\n");
-        out.write(report.output);
+        if (!report.output.isEmpty()) {
+            out.write(entriesPrinted == 0 ? format.firstEntryPrefix() : format.entrySeparator());
+            out.write(report.output);
+            ++entriesPrinted;
+        }
         ++filesPrinted;
         faultCount += report.faultCount;
         return !out.failed();
@@ -80,20 +75,37 @@ public:
 
     bool end()
     {
-        if (format == OutputFormat::Json)
-            out.write("\n]}\n");
+        out.write(format.documentEnd(unreadable));
         return out.flush();
     }
 
     int filesPrinted = 0;
     qint64 faultCount = 0;
-    bool unreadable = false;
+    QVector<UnreadablePath> unreadable;
 
 private:
-    const OutputFormat format;
+    void printUnreadable(const FileReport &report)
+    {
+        const QString message = tr("cannot read '%1': %2").arg(report.path, report.error);
+        unreadable.append({report.path, message});
+        out.flush(); // keep the message after the output of earlier paths
+        err.write(messageLine(message));
+        err.flush();
+    }
+
+    const ReportFormat &format;
     OutputWriter &out;
     OutputWriter &err;
+    int entriesPrinted = 0;
 };
+
+// "1 fault in 1 file", "3 faults in 2 files".
+QByteArray summaryLine(qint64 faultCount, int fileCount)
+{
+    const QString faults = faultCount == 1 ? tr("1 fault") : tr("%1 faults").arg(faultCount);
+    const QString files = fileCount == 1 ? tr("1 file") : tr("%1 files").arg(fileCount);
+    return tr("%1 in %2\n").arg(faults, files).toUtf8();
+}
 
 ExitStatus writeFailed(OutputWriter &out, OutputWriter &err)
 {
@@ -130,9 +142,8 @@ ExitStatus runCheckCommand(const CheckOptions &options, OutputWriter &out, Outpu
     if (out.failed() || !printer.end())
         return writeFailed(out, err);
 
-    err.write(
-        tr("%1 faults in %2 files\n").arg(printer.faultCount).arg(printer.filesPrinted).toUtf8());
-    if (printer.unreadable)
+    err.write(summaryLine(printer.faultCount, printer.filesPrinted));
+    if (!printer.unreadable.isEmpty())
         return CheckFailed;
     return printer.faultCount > 0 ? FaultsFound : NoFaultFound;
 }

@@ -18,8 +18,9 @@ struct FormatName
 };
 
 const FormatName formatNames[] = {
-    {"text", OutputFormat::Text},
-    {"json", OutputFormat::Json},
+    {"text", OutputFormat::Text},     {"json", OutputFormat::Json},
+    {"sarif", OutputFormat::Sarif},   {"checkstyle", OutputFormat::Checkstyle},
+    {"gitlab", OutputFormat::Gitlab},
 };
 
 bool formatFromName(const QString &name, OutputFormat &format)
@@ -58,9 +59,12 @@ CommandLine parseCommandLine(const QStringList &arguments)
     parser.setApplicationDescription(description());
     const QCommandLineOption helpOption = parser.addHelpOption();
     const QCommandLineOption versionOption = parser.addVersionOption();
-    const QCommandLineOption formatOption(QStringLiteral("format"),
-                                          tr("Output format: text (one line per fault) or json."),
-                                          tr("format"), QStringLiteral("text"));
+    const QCommandLineOption formatOption(
+        QStringLiteral("format"),
+        tr("Output format: text (one line per fault), json, sarif (a SARIF 2.1.0 log for "
+           "code scanning), checkstyle (checkstyle XML for Jenkins or reviewdog) or gitlab "
+           "(a GitLab Code Quality report)."),
+        tr("format"), QStringLiteral("text"));
     const QCommandLineOption tagsOption(
         QStringLiteral("tags"), tr("Use the two tag lists of a tag list file, as Load reads it."),
         tr("file"));
@@ -89,8 +93,8 @@ CommandLine parseCommandLine(const QStringList &arguments)
     }
     CheckOptions &options = commandLine.options;
     if (!formatFromName(parser.value(formatOption), options.format))
-        return usageError(
-            tr("Unknown format '%1': use text or json.").arg(parser.value(formatOption)));
+        return usageError(tr("Unknown format '%1': use text, json, sarif, checkstyle or gitlab.")
+                              .arg(parser.value(formatOption)));
     bool isNumber = false;
     options.threadCount = parser.value(jobsOption).toInt(&isNumber);
     if (!isNumber || options.threadCount < 1)

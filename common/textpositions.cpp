@@ -66,9 +66,16 @@ LineColumn TextPositions::lineColumnAt(int offset) const
     const auto lineEnd = std::upper_bound(lineStarts.begin(), lineStarts.end(), offset);
     const int line = int(lineEnd - lineStarts.begin());
     const int lineStart = *(lineEnd - 1);
-    const auto pairsBefore = [this](int at) {
-        return std::lower_bound(pairEnds.begin(), pairEnds.end(), at) - pairEnds.begin();
-    };
-    const int pairs = int(pairsBefore(offset) - pairsBefore(lineStart));
+    const int pairs = pairsBefore(offset) - pairsBefore(lineStart);
     return {line, offset - lineStart - pairs + 1};
+}
+
+int TextPositions::codePointOffset(int offset) const
+{
+    return offset - pairsBefore(offset);
+}
+
+int TextPositions::pairsBefore(int offset) const
+{
+    return int(std::lower_bound(pairEnds.begin(), pairEnds.end(), offset) - pairEnds.begin());
 }

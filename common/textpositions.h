@@ -21,7 +21,12 @@ public:
     // or a carriage return alone.
     LineColumn lineColumnAt(int offset) const;
 
+    // How many code points come before offset: a surrogate pair counts as one.
+    int codePointOffset(int offset) const;
+
 private:
+    int pairsBefore(int offset) const;
+
     std::vector<int> lineStarts;
     std::vector<int> pairEnds; // offsets of the low halves of surrogate pairs
 };

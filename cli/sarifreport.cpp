@@ -1,0 +1,144 @@
+#include "sarifreport.h"
+
+#include "sarifrules.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QUrl>
+
+namespace {
+
+const char schemaUri[] = "https://json.schemastore.org/sarif-2.1.0.json";
+const char sourceRoot[] = "%SRCROOT%";
+// Standard input has no path; on POSIX systems this file names it.
+const char standardInputUri[] = "file:///dev/stdin";
+
+QString fileUri(const QString &absolutePath)
+{
+    return QUrl::fromLocalFile(absolutePath).toString(QUrl::FullyEncoded);
+}
+
+QString directoryUri(const QString &absolutePath)
+{
+    const QString uri = fileUri(absolutePath);
+    return uri.endsWith(QLatin1Char('/')) ? uri : uri + QLatin1Char('/');
+}
+
+QJsonObject artifactLocation(const QString &path)
+{
+    if (path == QLatin1String("-"))
+        return QJsonObject{{QStringLiteral("uri"), QLatin1String(standardInputUri)}};
+    if (QDir::isAbsolutePath(path))
+        return QJsonObject{{QStringLiteral("uri"), fileUri(path)}};
+    // Encoding ':' too keeps a first segment such as "a:b.html" from reading
+    // as a URI scheme.
+    return QJsonObject{
+        {QStringLiteral("uri"), QString::fromLatin1(QUrl::toPercentEncoding(path, "/"))},
+        {QStringLiteral("uriBaseId"), QLatin1String(sourceRoot)},
+    };
+}
+
+QJsonObject region(const Fault &fault, const TextPositions &positions)
+{
+    const int end = fault.offset + fault.length;
+    const LineColumn start = positions.lineColumnAt(fault.offset);
+    const LineColumn after = positions.lineColumnAt(end);
+    const int charOffset = positions.codePointOffset(fault.offset);
+    return QJsonObject{
+        {QStringLiteral("startLine"), start.line},
+        {QStringLiteral("startColumn"), start.column},
+        {QStringLiteral("endLine"), after.line},
+        {QStringLiteral("endColumn"), after.column},
+        {QStringLiteral("charOffset"), charOffset},
+        {QStringLiteral("charLength"), positions.codePointOffset(end) - charOffset},
+    };
+}
+
+QJsonObject result(const Fault &fault, const QJsonObject &artifact, const TextPositions &positions)
+{
+    const QJsonObject physicalLocation{{QStringLiteral("artifactLocation"), artifact},
+                                       {QStringLiteral("region"), region(fault, positions)}};
+    return QJsonObject{
+        {QStringLiteral("ruleId"), faultKindName(fault.kind)},
+        {QStringLiteral("ruleIndex"), sarifRuleIndex(fault.kind)},
+        {QStringLiteral("level"), sarifLevel(fault.kind)},
+        {QStringLiteral("message"), QJsonObject{{QStringLiteral("text"), faultMessage(fault)}}},
+        {QStringLiteral("locations"),
+         QJsonArray{QJsonObject{{QStringLiteral("physicalLocation"), physicalLocation}}}},
+    };
+}
+
+QJsonObject notification(const UnreadablePath &unreadable)
+{
+    const QJsonObject physicalLocation{
+        {QStringLiteral("artifactLocation"), artifactLocation(unreadable.path)}};
+    return QJsonObject{
+        {QStringLiteral("level"), QStringLiteral("error")},
+        {QStringLiteral("message"), QJsonObject{{QStringLiteral("text"), unreadable.message}}},
+        {QStringLiteral("locations"),
+         QJsonArray{QJsonObject{{QStringLiteral("physicalLocation"), physicalLocation}}}},
+    };
+}
+
+QJsonObject driver()
+{
+    const QString version = QCoreApplication::applicationVersion();
+    return QJsonObject{
+        {QStringLiteral("name"), QStringLiteral("brackwise-check")},
+        {QStringLiteral("version"), version},
+        {QStringLiteral("semanticVersion"), version},
+        {QStringLiteral("rules"), sarifRules()},
+    };
+}
+
+// A compact JSON object without its closing brace, so that more members
+// can follow it.
+QByteArray openObject(const QJsonObject &object)
+{
+    return QJsonDocument(object).toJson(QJsonDocument::Compact).chopped(1);
+}
+
+} // namespace
+
+QByteArray SarifReport::documentStart() const
+{
+    const QJsonObject log{{QStringLiteral("$schema"), QLatin1String(schemaUri)},
+                          {QStringLiteral("version"), QStringLiteral("2.1.0")}};
+    const QJsonObject baseIds{
+        {QLatin1String(sourceRoot),
+         QJsonObject{{QStringLiteral("uri"), directoryUri(QDir::currentPath())}}}};
+    const QJsonObject run{
+        {QStringLiteral("tool"), QJsonObject{{QStringLiteral("driver"), driver()}}},
+        {QStringLiteral("columnKind"), QStringLiteral("unicodeCodePoints")},
+        {QStringLiteral("originalUriBaseIds"), baseIds},
+    };
+    return openObject(log) + ",\"runs\":[\n" + openObject(run) + ",\"results\":[";
+}
+
+QByteArray SarifReport::fileEntry(const QString &path, const QVector<Fault> &faults,
+                                  const TextPositions &positions) const
+{
+    const QJsonObject artifact = artifactLocation(path);
+    QByteArray entry;
+    for (const Fault &fault : faults) {
+        if (!entry.isEmpty())
+            entry += ",\n";
+        entry += QJsonDocument(result(fault, artifact, positions)).toJson(QJsonDocument::Compact);
+    }
+    return entry;
+}
+
+QByteArray SarifReport::documentEnd(const QVector<UnreadablePath> &unreadable) const
+{
+    QJsonArray notifications;
+    for (const UnreadablePath &path : unreadable)
+        notifications.append(notification(path));
+    QJsonObject invocation{{QStringLiteral("executionSuccessful"), unreadable.isEmpty()}};
+    if (!notifications.isEmpty())
+        invocation.insert(QStringLiteral("toolExecutionNotifications"), notifications);
+    return "\n],\"invocations\":[" + QJsonDocument(invocation).toJson(QJsonDocument::Compact) +
+           "]}\n]}\n";
+}

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "reportformat.h"
+
+// One line per fault: "PATH:LINE:COLUMN: error: MESSAGE", or "warning:" for
+// tags in neither list.
+class TextReport : public ReportFormat
+{
+public:
+    QByteArray fileEntry(const QString &path, const QVector<Fault> &faults,
+                         const TextPositions &positions) const override;
+};
