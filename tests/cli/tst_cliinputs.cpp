@@ -161,6 +161,9 @@ void TestCliInputs::shouldPrintTheSameForAnyThreadCount_data()
 
     QTest::newRow("text") << QStringLiteral("text");
     QTest::newRow("json") << QStringLiteral("json");
+    QTest::newRow("sarif") << QStringLiteral("sarif");
+    QTest::newRow("checkstyle") << QStringLiteral("checkstyle");
+    QTest::newRow("gitlab") << QStringLiteral("gitlab");
 }
 
 void TestCliInputs::shouldPrintTheSameForAnyThreadCount()

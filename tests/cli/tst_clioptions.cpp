@@ -206,8 +206,9 @@ void TestCliOptions::shouldShowHelpAndVersion_data()
     QTest::addColumn<QByteArrayList>("shown");
 
     QTest::newRow("--help") << QStringLiteral("--help")
-                            << QByteArrayList{"Usage:", "--format", "--tags",     "--print-tags",
-                                              "-j",     "PATH",     "Exit status"};
+                            << QByteArrayList{"Usage:", "--format",   "sarif",        "checkstyle",
+                                              "gitlab", "--tags",     "--print-tags", "-j",
+                                              "PATH",   "Exit status"};
     QTest::newRow("--version") << QStringLiteral("--version")
                                << QByteArrayList{"brackwise-check 1.0.0\n"};
 }

@@ -20,6 +20,7 @@ private slots:
     void shouldDescribeFaultsInJson();
     void shouldUseTheJsonKeysOfTheDocumentedLayout();
     void shouldListEveryFileInOneJsonDocument();
+    void shouldSummariseOnStandardError_data();
     void shouldSummariseOnStandardError();
 
 private:
@@ -211,18 +212,47 @@ void TestCliOutput::shouldListEveryFileInOneJsonDocument()
     QCOMPARE(listed, (QStringList{faulty + " 1", "- 1", clean + " 0"}));
 }
 
+void TestCliOutput::shouldSummariseOnStandardError_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QByteArrayList>("pages"); // one file each, in a folder of their own
+    QTest::addColumn<QByteArray>("expected");
+
+    const QByteArrayList threeInTwo{"<foo><bar>", "</p>"};
+    QTest::newRow("three faults in two files")
+        << "text" << threeInTwo << QByteArray("3 faults in 2 files\n");
+    QTest::newRow("one fault in one file")
+        << "text" << QByteArrayList{"<foo>"} << QByteArray("1 fault in 1 file\n");
+    QTest::newRow("no fault in one file")
+        << "text" << QByteArrayList{"<p>x</p>"} << QByteArray("0 faults in 1 file\n");
+    QTest::newRow("one fault in two files")
+        << "text" << QByteArrayList{"<foo>", "<br>"} << QByteArray("1 fault in 2 files\n");
+    QTest::newRow("two faults in one file")
+        << "text" << QByteArrayList{"<foo></b>"} << QByteArray("2 faults in 1 file\n");
+    QTest::newRow("no file at all")
+        << "text" << QByteArrayList{} << QByteArray("0 faults in 0 files\n");
+    for (const char *format : {"json", "sarif", "checkstyle", "gitlab"}) {
+        QTest::addRow("%s: three faults in two files", format)
+            << format << threeInTwo << QByteArray("3 faults in 2 files\n");
+        QTest::addRow("%s: one fault in one file", format)
+            << format << QByteArrayList{"<foo>"} << QByteArray("1 fault in 1 file\n");
+    }
+}
+
 void TestCliOutput::shouldSummariseOnStandardError()
 {
-    const QString first = dir.filePath("first.html");
-    const QString second = dir.filePath("second.html");
-    QVERIFY(writeFile(first, "<foo><bar>"));
-    QVERIFY(writeFile(second, "</p>"));
+    QFETCH(QString, format);
+    QFETCH(QByteArrayList, pages);
+    QFETCH(QByteArray, expected);
+    const QString folder = dir.filePath(QString::fromLatin1(QTest::currentDataTag()));
+    QVERIFY(QDir().mkpath(folder));
+    for (int i = 0; i < pages.size(); ++i)
+        QVERIFY(writeFile(QStringLiteral("%1/%2.html").arg(folder).arg(i), pages.at(i)));
 
-    const CheckRun run = runCheck({first, second});
+    const CheckRun run = runCheck({"--format", format, folder});
 
     QVERIFY(run.finished);
-    QCOMPARE(run.err, QByteArray("3 faults in 2 files\n"));
-    QCOMPARE(run.out.count('\n'), 3);
+    QCOMPARE(run.err, expected);
 }
 
 QTEST_GUILESS_MAIN(TestCliOutput)

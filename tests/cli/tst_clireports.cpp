@@ -1,0 +1,464 @@
+#include "checkprocess.h"
+#include "reportparsing.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <QXmlStreamReader>
+#include <QtTest>
+
+// The report formats for code review (SARIF, checkstyle, GitLab Code
+// Quality), read back and compared with the text output of the same run.
+class TestCliReports : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void shouldMatchTheTextOutputInEveryFormat_data();
+    void shouldMatchTheTextOutputInEveryFormat();
+    void shouldWriteAnEmptyDocumentWhenNoFileIsFound_data();
+    void shouldWriteAnEmptyDocumentWhenNoFileIsFound();
+    void shouldListEveryCheckedFileInCheckstyle();
+    void shouldReplaceCharactersXmlCannotCarry_data();
+    void shouldReplaceCharactersXmlCannotCarry();
+    void shouldLocateSarifResultsInCodePoints_data();
+    void shouldLocateSarifResultsInCodePoints();
+    void shouldGiveSarifArtifactUris_data();
+    void shouldGiveSarifArtifactUris();
+    void shouldGiveTheWorkingDirectoryAsSourceRoot();
+    void shouldDescribeEveryFaultKindAsSarifRule();
+    void shouldReportUnreadablePathsAsSarifNotifications_data();
+    void shouldReportUnreadablePathsAsSarifNotifications();
+    void shouldKeepGitlabFingerprintsAcrossUnrelatedEdits_data();
+    void shouldKeepGitlabFingerprintsAcrossUnrelatedEdits();
+
+private:
+    QTemporaryDir dir;
+};
+
+namespace {
+
+const char standardInputText[] = "\xc3\xa9t\xc3\xa9 <i>x</b>";
+
+// Two folders (one with a space and a non-ASCII name in it), CRLF line ends
+// and non-ASCII text before faults, a path that cannot be read, standard
+// input and an absolute path.
+QStringList fixtureArguments(const QString &format)
+{
+    return {"--format",
+            format,
+            "pages",
+            "more pages",
+            "missing.html",
+            "-",
+            fixturePath("reports/pages/index.html")};
+}
+
+CheckRun runOnFixtures(const QString &format)
+{
+    return runCheck(fixtureArguments(format), standardInputText, fixturePath("reports"));
+}
+
+QJsonObject sarifRun(const QByteArray &output)
+{
+    return parseJsonDocument(output).object().value("runs").toArray().at(0).toObject();
+}
+
+QJsonObject firstResultLocation(const QByteArray &output)
+{
+    return sarifRun(output)
+        .value("results")
+        .toArray()
+        .at(0)
+        .toObject()
+        .value("locations")
+        .toArray()
+        .at(0)
+        .toObject()
+        .value("physicalLocation")
+        .toObject();
+}
+
+QStringList gitlabFingerprints(const QByteArray &output)
+{
+    QStringList fingerprints;
+    for (const QJsonValue &issue : parseJsonDocument(output).array())
+        fingerprints << issue.toObject().value("fingerprint").toString();
+    return fingerprints;
+}
+
+} // namespace
+
+void TestCliReports::initTestCase()
+{
+    QVERIFY(dir.isValid());
+    QVERIFY(!QFile::exists(fixturePath("reports/missing.html")));
+}
+
+void TestCliReports::shouldMatchTheTextOutputInEveryFormat_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<bool>("hasColumns");
+
+    QTest::newRow("json") << "json" << true;
+    QTest::newRow("sarif") << "sarif" << true;
+    QTest::newRow("checkstyle") << "checkstyle" << true;
+    QTest::newRow("gitlab") << "gitlab" << false;
+}
+
+void TestCliReports::shouldMatchTheTextOutputInEveryFormat()
+{
+    QFETCH(QString, format);
+    QFETCH(bool, hasColumns);
+
+    const CheckRun text = runOnFixtures("text");
+    const CheckRun report = runOnFixtures(format);
+
+    QVERIFY(text.finished);
+    QVERIFY(report.finished);
+    const QStringList textLines = textLinesOf("text", text.out);
+    QCOMPARE(textLines.size(), 13);
+    QVERIFY(text.out.contains("pages/index.html:3:17: error: Element <b> is not closed."));
+    QVERIFY(text.out.contains("more pages/\xc3\xbc"
+                              "ber list.htm:5:1: error:"));
+    QCOMPARE(textLinesOf(format, report.out), hasColumns ? textLines : withoutColumns(textLines));
+    QCOMPARE(report.exitCode, 2);
+    QCOMPARE(report.err, text.err);
+    QVERIFY(report.err.endsWith("13 faults in 5 files\n"));
+}
+
+void TestCliReports::shouldWriteAnEmptyDocumentWhenNoFileIsFound_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QByteArray>("expected"); // what follows the format's opening
+
+    QTest::newRow("json") << "json" << QByteArray("{\"files\":[\n]}\n");
+    QTest::newRow("sarif") << "sarif"
+                           << QByteArray("\"results\":[\n],\"invocations\":[{"
+                                         "\"executionSuccessful\":true}]}\n]}\n");
+    QTest::newRow("checkstyle") << "checkstyle"
+                                << QByteArray("<checkstyle version=\"4.3\">\n"
+                                              "</checkstyle>\n");
+    QTest::newRow("gitlab") << "gitlab" << QByteArray("[\n]\n");
+}
+
+void TestCliReports::shouldWriteAnEmptyDocumentWhenNoFileIsFound()
+{
+    QFETCH(QString, format);
+    QFETCH(QByteArray, expected);
+    const QString empty = dir.filePath("empty");
+    QVERIFY(QDir().mkpath(empty));
+
+    const CheckRun run = runCheck({"--format", format, empty});
+
+    QVERIFY(run.finished);
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY2(run.out.endsWith(expected), run.out.right(200).constData());
+    QCOMPARE(run.err, QByteArray("0 faults in 0 files\n"));
+}
+
+void TestCliReports::shouldListEveryCheckedFileInCheckstyle()
+{
+    const CheckRun checkstyle = runOnFixtures("checkstyle");
+    const CheckRun json = runOnFixtures("json");
+
+    QVERIFY(checkstyle.finished);
+    QVERIFY(checkstyle.out.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                      "<checkstyle version=\"4.3\">\n"));
+    QStringList files;
+    QStringList sources;
+    QXmlStreamReader reader(checkstyle.out);
+    while (!reader.atEnd()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (reader.name() == QLatin1String("file"))
+            files << reader.attributes().value("name").toString();
+        if (reader.name() == QLatin1String("error"))
+            sources << reader.attributes().value("source").toString();
+    }
+    QVERIFY2(!reader.hasError(), qPrintable(reader.errorString()));
+    QCOMPARE(files, (QStringList{"pages/clean.html", "pages/index.html",
+                                 QString::fromUtf8("more pages/\xc3\xbc"
+                                                   "ber list.htm"),
+                                 "-", fixturePath("reports/pages/index.html")}));
+    QStringList kinds;
+    for (const QJsonValue &file : parseJsonDocument(json.out).object().value("files").toArray()) {
+        for (const QJsonValue &fault : file.toObject().value("faults").toArray())
+            kinds << "brackwise." + fault.toObject().value("kind").toString();
+    }
+    QCOMPARE(sources, kinds);
+}
+
+void TestCliReports::shouldReplaceCharactersXmlCannotCarry_data()
+{
+    QTest::addColumn<QByteArray>("document");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("control character in a tag")
+        << QByteArray("<a\x01z>") << QStringLiteral("Tag <a\uFFFDz> is in neither tag list.");
+    QTest::newRow("NUL byte in a tag")
+        << QByteArray("<a\0z>", 5) << QStringLiteral("Tag <a\uFFFDz> is in neither tag list.");
+    QTest::newRow("characters XML allows stay")
+        << QByteArray("<a\xc3\xa9\xef\xbf\xbd&\"z>")
+        << QStringLiteral("Tag <a\u00e9\uFFFD&\"z> is in neither tag list.");
+}
+
+void TestCliReports::shouldReplaceCharactersXmlCannotCarry()
+{
+    QFETCH(QByteArray, document);
+    QFETCH(QString, message);
+
+    const CheckRun run = runCheck({"--format", "checkstyle"}, document);
+
+    QVERIFY(run.finished);
+    QCOMPARE(textLinesOf("checkstyle", run.out), QStringList{"-:1:1: warning: " + message});
+    QXmlStreamReader reader(run.out);
+    while (!reader.atEnd())
+        reader.readNext();
+    QVERIFY2(!reader.hasError(), qPrintable(reader.errorString()));
+}
+
+void TestCliReports::shouldLocateSarifResultsInCodePoints_data()
+{
+    QTest::addColumn<QByteArray>("document");
+    // "startLine:startColumn-endLine:endColumn @charOffset+charLength"
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("after non-ASCII text") << QByteArray("\xc3\xa9<b>") << "1:2-1:5 @1+3";
+    QTest::newRow("after a character outside the BMP")
+        << QByteArray("\xf0\x9f\x98\x80<foo>") << "1:2-1:7 @1+5";
+    QTest::newRow("a tag over two CRLF lines") << QByteArray("x\n<foo\r\nbar>") << "2:1-3:5 @2+10";
+    QTest::newRow("unclosed comment to the end of the text")
+        << QByteArray("ab\r\n<!-- \xf0\x9f\x98\x80\r\n") << "2:1-3:1 @4+8";
+    QTest::newRow("unterminated tag at the very end") << QByteArray("x\r<") << "2:1-2:2 @2+1";
+}
+
+void TestCliReports::shouldLocateSarifResultsInCodePoints()
+{
+    QFETCH(QByteArray, document);
+    QFETCH(QString, expected);
+
+    const CheckRun run = runCheck({"--format", "sarif"}, document);
+
+    QVERIFY(run.finished);
+    QCOMPARE(sarifRun(run.out).value("columnKind").toString(), QStringLiteral("unicodeCodePoints"));
+    const QJsonObject region = firstResultLocation(run.out).value("region").toObject();
+    const QString found = QStringLiteral("%1:%2-%3:%4 @%5+%6")
+                              .arg(region.value("startLine").toInt())
+                              .arg(region.value("startColumn").toInt())
+                              .arg(region.value("endLine").toInt())
+                              .arg(region.value("endColumn").toInt())
+                              .arg(region.value("charOffset").toInt())
+                              .arg(region.value("charLength").toInt());
+    QCOMPARE(found, expected);
+}
+
+void TestCliReports::shouldGiveSarifArtifactUris_data()
+{
+    QTest::addColumn<QString>("path"); // "ABS/" stands for the working directory
+    QTest::addColumn<QString>("uri");
+    QTest::addColumn<QString>("uriBaseId");
+
+    const QString root = QStringLiteral("%SRCROOT%");
+    QTest::newRow("relative path") << "pages/index.html"
+                                   << "pages/index.html" << root;
+    QTest::newRow("space and non-ASCII letters")
+        << QString::fromUtf8("my pages/\xc3\xa4 b.html") << "my%20pages/%C3%A4%20b.html" << root;
+    QTest::newRow("colon in the first segment") << "a:b.html"
+                                                << "a%3Ab.html" << root;
+    QTest::newRow("percent sign and hash") << "50%#1.html"
+                                           << "50%25%231.html" << root;
+    QTest::newRow("dot segments kept as given") << "./x/../y.html"
+                                                << "./x/../y.html" << root;
+    QTest::newRow("absolute path") << "ABS/abs page#1.html"
+                                   << "ABS/abs%20page%231.html" << QString();
+    QTest::newRow("standard input") << "-"
+                                    << "file:///dev/stdin" << QString();
+}
+
+void TestCliReports::shouldGiveSarifArtifactUris()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, uri);
+    QFETCH(QString, uriBaseId);
+    const QString work = dir.filePath("uris");
+    const QString workUri = QUrl::fromLocalFile(work).toString(QUrl::FullyEncoded);
+    path.replace("ABS/", work + '/');
+    uri.replace("ABS/", workUri + '/');
+    if (path != QLatin1String("-")) {
+        QVERIFY(QDir().mkpath(work + "/x"));
+        QVERIFY(writeFile(QDir(work).absoluteFilePath(path), "<foo>"));
+    }
+
+    const CheckRun run = runCheck({"--format", "sarif", path}, "<foo>", work);
+
+    QVERIFY(run.finished);
+    QCOMPARE(run.exitCode, 1);
+    const QJsonObject artifact = firstResultLocation(run.out).value("artifactLocation").toObject();
+    QCOMPARE(artifact.value("uri").toString(), uri);
+    QCOMPARE(artifact.value("uriBaseId").toString(), uriBaseId);
+    QCOMPARE(pathOfArtifact(artifact), path);
+}
+
+void TestCliReports::shouldGiveTheWorkingDirectoryAsSourceRoot()
+{
+    const QString work = dir.filePath("work dir \xc3\xa9");
+    QVERIFY(QDir().mkpath(work));
+
+    const CheckRun run = runCheck({"--format", "sarif", "-"}, "<p>", work);
+
+    QVERIFY(run.finished);
+    const QString root = sarifRun(run.out)
+                             .value("originalUriBaseIds")
+                             .toObject()
+                             .value("%SRCROOT%")
+                             .toObject()
+                             .value("uri")
+                             .toString();
+    QCOMPARE(root, QUrl::fromLocalFile(work + '/').toString(QUrl::FullyEncoded));
+    QVERIFY(root.startsWith("file:///"));
+    QVERIFY(root.endsWith("/work%20dir%20%C3%A9/"));
+}
+
+void TestCliReports::shouldDescribeEveryFaultKindAsSarifRule()
+{
+    const QString folder = dir.filePath("kinds");
+    const QByteArrayList pages{"<!-- x", "<?php", "a < b", "</p>", "<p>", "<foo>"};
+    for (int i = 0; i < pages.size(); ++i)
+        QVERIFY(writeFile(QStringLiteral("%1/%2.html").arg(folder).arg(i), pages.at(i)));
+
+    const CheckRun run = runCheck({"--format", "sarif", folder});
+
+    QVERIFY(run.finished);
+    const QJsonObject log = parseJsonDocument(run.out).object();
+    QCOMPARE(log.value("version").toString(), QStringLiteral("2.1.0"));
+    QVERIFY(log.value("$schema").toString().endsWith("sarif-2.1.0.json"));
+    const QJsonObject driver =
+        sarifRun(run.out).value("tool").toObject().value("driver").toObject();
+    QCOMPARE(driver.value("name").toString(), QStringLiteral("brackwise-check"));
+    QCOMPARE(driver.value("semanticVersion").toString(), QStringLiteral("1.0.0"));
+    const QJsonArray rules = driver.value("rules").toArray();
+    QStringList ruleSummaries;
+    for (const QJsonValue &value : rules) {
+        const QJsonObject rule = value.toObject();
+        for (const char *text : {"shortDescription", "fullDescription", "help"})
+            QVERIFY2(rule.value(text).toObject().value("text").toString().endsWith('.'), text);
+        QVERIFY(!rule.value("name").toString().isEmpty());
+        ruleSummaries
+            << rule.value("id").toString() + ' ' +
+                   rule.value("defaultConfiguration").toObject().value("level").toString();
+    }
+    QCOMPARE(ruleSummaries, (QStringList{"unclosed-comment error", "unclosed-instruction error",
+                                         "unterminated-tag error", "stray-closing-tag error",
+                                         "unclosed-element error", "unknown-tag warning"}));
+    QSet<QString> kindsFound;
+    for (const QJsonValue &value : sarifRun(run.out).value("results").toArray()) {
+        const QJsonObject result = value.toObject();
+        const QJsonObject rule = rules.at(result.value("ruleIndex").toInt(-1)).toObject();
+        QCOMPARE(rule.value("id").toString(), result.value("ruleId").toString());
+        QCOMPARE(result.value("level").toString(),
+                 rule.value("defaultConfiguration").toObject().value("level").toString());
+        kindsFound << result.value("ruleId").toString();
+    }
+    QCOMPARE(kindsFound.size(), 6);
+}
+
+void TestCliReports::shouldReportUnreadablePathsAsSarifNotifications_data()
+{
+    QTest::addColumn<QStringList>("paths");
+    QTest::addColumn<QStringList>("unreadable");
+
+    QTest::newRow("all read") << QStringList{"pages"} << QStringList{};
+    QTest::newRow("a missing file and a missing folder")
+        << QStringList{"missing.html", "pages", "missing dir/"}
+        << QStringList{"missing.html", "missing dir/"};
+}
+
+void TestCliReports::shouldReportUnreadablePathsAsSarifNotifications()
+{
+    QFETCH(QStringList, paths);
+    QFETCH(QStringList, unreadable);
+
+    const CheckRun run =
+        runCheck(QStringList{"--format", "sarif"} + paths, QByteArray(), fixturePath("reports"));
+
+    QVERIFY(run.finished);
+    QCOMPARE(run.exitCode, unreadable.isEmpty() ? 1 : 2);
+    const QJsonArray invocations = sarifRun(run.out).value("invocations").toArray();
+    QCOMPARE(invocations.size(), 1);
+    const QJsonObject invocation = invocations.at(0).toObject();
+    QCOMPARE(invocation.value("executionSuccessful").toBool(false), unreadable.isEmpty());
+    QStringList notified;
+    QStringList messages;
+    for (const QJsonValue &value : invocation.value("toolExecutionNotifications").toArray()) {
+        const QJsonObject notification = value.toObject();
+        QCOMPARE(notification.value("level").toString(), QStringLiteral("error"));
+        const QJsonObject location = notification.value("locations")
+                                         .toArray()
+                                         .at(0)
+                                         .toObject()
+                                         .value("physicalLocation")
+                                         .toObject();
+        notified << pathOfArtifact(location.value("artifactLocation").toObject());
+        messages << "brackwise-check: " +
+                        notification.value("message").toObject().value("text").toString();
+    }
+    QCOMPARE(notified, unreadable);
+    QStringList errLines = QString::fromUtf8(run.err).split('\n', Qt::SkipEmptyParts);
+    errLines.removeLast(); // the summary
+    QCOMPARE(messages, errLines);
+    for (const QString &message : messages)
+        QVERIFY2(message.contains("': No such file or directory"), qPrintable(message));
+}
+
+void TestCliReports::shouldKeepGitlabFingerprintsAcrossUnrelatedEdits_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QByteArray>("after");
+    QTest::addColumn<bool>("samePath");
+    QTest::addColumn<bool>("sameFingerprints");
+
+    const QByteArray page("<foo>\n<foo>\n</b>\n<p>\n");
+    QTest::newRow("lines added above the faults")
+        << page << "<h1>New</h1>\n\n\n" + page << true << true;
+    QTest::newRow("text changed on the faults' lines")
+        << page << QByteArray("a <foo>\nb <foo> c\n</b>\n<p> d\n") << true << true;
+    QTest::newRow("the same faults in another file") << page << page << false << false;
+    QTest::newRow("another tag") << page << QByteArray("<bar>\n<bar>\n</i>\n<div>\n") << true
+                                 << false;
+}
+
+void TestCliReports::shouldKeepGitlabFingerprintsAcrossUnrelatedEdits()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QByteArray, after);
+    QFETCH(bool, samePath);
+    QFETCH(bool, sameFingerprints);
+    const QString first = dir.filePath("fingerprints/page.html");
+    const QString second =
+        dir.filePath(samePath ? "fingerprints/page.html" : "fingerprints/other.html");
+
+    QVERIFY(writeFile(first, before));
+    const CheckRun original = runCheck({"--format", "gitlab", first});
+    QVERIFY(writeFile(second, after));
+    const CheckRun edited = runCheck({"--format", "gitlab", second});
+
+    QVERIFY(original.finished);
+    QVERIFY(edited.finished);
+    const QStringList originalPrints = gitlabFingerprints(original.out);
+    const QStringList editedPrints = gitlabFingerprints(edited.out);
+    QCOMPARE(originalPrints.size(), 4);
+    QCOMPARE(editedPrints.size(), 4);
+    QCOMPARE(QSet<QString>(originalPrints.begin(), originalPrints.end()).size(), 4);
+    const QSet<QString> shared =
+        QSet<QString>(originalPrints.begin(), originalPrints.end())
+            .intersect(QSet<QString>(editedPrints.begin(), editedPrints.end()));
+    QCOMPARE(shared.size(), sameFingerprints ? 4 : 0);
+}
+
+QTEST_GUILESS_MAIN(TestCliReports)
+#include "tst_clireports.moc"
