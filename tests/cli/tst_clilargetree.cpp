@@ -114,10 +114,12 @@ void TestCliLargeTree::shouldNotGrowInMemoryWithTheNumberOfFiles()
     QSKIP("peak memory of children is read with getrusage");
 #endif
     // The small run comes first: afterwards the children's peak is the
-    // larger of the two runs.
-    const CheckRun small = runCheck({"--format", "sarif", "small"}, QByteArray(), dir.path());
+    // larger of the two runs. Two threads keep the number of reports that
+    // may wait for the output the same on machines with many cores.
+    const QStringList options{"-j", "2", "--format", "sarif"};
+    const CheckRun small = runCheck(options + QStringList{"small"}, QByteArray(), dir.path());
     const long smallPeakKb = childrenPeakKb();
-    const CheckRun large = runCheck({"--format", "sarif", "large"}, QByteArray(), dir.path());
+    const CheckRun large = runCheck(options + QStringList{"large"}, QByteArray(), dir.path());
     const long peakKb = childrenPeakKb();
 
     QVERIFY(small.finished);

@@ -44,7 +44,7 @@ QProcessEnvironment toolEnvironment()
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     // The tool is a self-contained .NET program: it then needs no ICU, and
-    // unpacks its native parts into the build tree instead of the home folder.
+    // unpacks its native libraries into the build tree instead of the home folder.
     environment.insert("DOTNET_SYSTEM_GLOBALIZATION_INVARIANT", "1");
     environment.insert("DOTNET_BUNDLE_EXTRACT_BASE_DIR", toolFolder() + "/dotnet-bundle");
     environment.insert("DOTNET_CLI_TELEMETRY_OPTOUT", "1");
