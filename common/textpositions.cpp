@@ -79,3 +79,9 @@ int TextPositions::pairsBefore(int offset) const
 {
     return int(std::lower_bound(pairEnds.begin(), pairEnds.end(), offset) - pairEnds.begin());
 }
+
+int TextPositions::lineStart(int line) const
+{
+    const int index = std::clamp(line, 1, lineCount()) - 1;
+    return lineStarts[size_t(index)];
+}

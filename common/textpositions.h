@@ -24,6 +24,10 @@ public:
     // How many code points come before offset: a surrogate pair counts as one.
     int codePointOffset(int offset) const;
 
+    // Where line (from 1) starts; lines past the last start at the last one.
+    int lineStart(int line) const;
+    int lineCount() const { return int(lineStarts.size()); }
+
 private:
     int pairsBefore(int offset) const;
 

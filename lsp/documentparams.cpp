@@ -1,0 +1,188 @@
+#include "documentparams.h"
+
+#include <QJsonArray>
+#include <QUrl>
+#include <algorithm>
+#include <climits>
+
+namespace {
+
+const char *const checkedLanguages[] = {"html", "xhtml"};
+const char *const checkedEndings[] = {".html", ".htm", ".xhtml"};
+
+QJsonValue field(const QJsonObject &object, const char *name)
+{
+    return object.value(QLatin1String(name));
+}
+
+bool isAbsentOrNull(const QJsonValue &value)
+{
+    return value.isUndefined() || value.isNull();
+}
+
+// Counts far outside any text are clamped later; only their type matters here.
+std::optional<int> integerOf(const QJsonValue &value)
+{
+    if (!value.isDouble())
+        return std::nullopt;
+    return int(std::clamp(value.toDouble(), double(INT_MIN), double(INT_MAX)));
+}
+
+std::optional<ProtocolPosition> positionOf(const QJsonValue &value)
+{
+    const QJsonObject object = value.toObject();
+    const std::optional<int> line = integerOf(field(object, "line"));
+    const std::optional<int> character = integerOf(field(object, "character"));
+    if (!line || !character)
+        return std::nullopt;
+    return ProtocolPosition{*line, *character};
+}
+
+std::optional<ProtocolRange> rangeOf(const QJsonValue &value)
+{
+    const QJsonObject object = value.toObject();
+    const std::optional<ProtocolPosition> start = positionOf(field(object, "start"));
+    const std::optional<ProtocolPosition> end = positionOf(field(object, "end"));
+    if (!start || !end)
+        return std::nullopt;
+    return ProtocolRange{*start, *end};
+}
+
+std::optional<ContentChange> changeOf(const QJsonValue &value)
+{
+    const QJsonObject object = value.toObject();
+    const QJsonValue text = field(object, "text");
+    if (!text.isString())
+        return std::nullopt;
+    const QJsonValue rangeValue = field(object, "range");
+    if (isAbsentOrNull(rangeValue))
+        return ContentChange{std::nullopt, text.toString()};
+    const std::optional<ProtocolRange> range = rangeOf(rangeValue);
+    if (!range)
+        return std::nullopt;
+    return ContentChange{range, text.toString()};
+}
+
+// The root directory named by a URI that may be absent or null.
+std::optional<QString> rootOf(const QJsonValue &uri)
+{
+    if (isAbsentOrNull(uri))
+        return QString();
+    if (!uri.isString())
+        return std::nullopt;
+    return localPathOfUri(uri.toString());
+}
+
+std::optional<QString> firstFolderRoot(const QJsonValue &folders)
+{
+    if (isAbsentOrNull(folders))
+        return QString();
+    if (!folders.isArray())
+        return std::nullopt;
+    const QJsonArray array = folders.toArray();
+    if (array.isEmpty())
+        return QString();
+    return rootOf(field(array.first().toObject(), "uri"));
+}
+
+std::optional<QString> tagsFileOf(const QJsonValue &options)
+{
+    if (isAbsentOrNull(options))
+        return QString();
+    if (!options.isObject())
+        return std::nullopt;
+    const QJsonValue tagsFile = field(options.toObject(), "tagsFile");
+    if (isAbsentOrNull(tagsFile))
+        return QString();
+    if (!tagsFile.isString())
+        return std::nullopt;
+    return tagsFile.toString();
+}
+
+} // namespace
+
+std::optional<WorkspaceSettings> workspaceSettings(const QJsonValue &initializeParams)
+{
+    if (!initializeParams.isObject())
+        return std::nullopt;
+    const QJsonObject params = initializeParams.toObject();
+    const std::optional<QString> root = rootOf(field(params, "rootUri"));
+    const std::optional<QString> folderRoot = firstFolderRoot(field(params, "workspaceFolders"));
+    const std::optional<QString> tagsFile = tagsFileOf(field(params, "initializationOptions"));
+    if (!root || !folderRoot || !tagsFile)
+        return std::nullopt;
+    return WorkspaceSettings{root->isEmpty() ? *folderRoot : *root, *tagsFile};
+}
+
+std::optional<OpenedDocument> openedDocument(const QJsonObject &params)
+{
+    const QJsonObject document = field(params, "textDocument").toObject();
+    const QJsonValue uri = field(document, "uri");
+    const QJsonValue languageId = field(document, "languageId");
+    const std::optional<int> version = integerOf(field(document, "version"));
+    const QJsonValue text = field(document, "text");
+    if (!uri.isString() || !languageId.isString() || !version || !text.isString())
+        return std::nullopt;
+    return OpenedDocument{uri.toString(), languageId.toString(), *version, text.toString()};
+}
+
+std::optional<DocumentChanges> documentChanges(const QJsonObject &params)
+{
+    const QJsonObject document = field(params, "textDocument").toObject();
+    const QJsonValue uri = field(document, "uri");
+    const std::optional<int> version = integerOf(field(document, "version"));
+    const QJsonValue changeValues = field(params, "contentChanges");
+    if (!uri.isString() || !version || !changeValues.isArray())
+        return std::nullopt;
+    DocumentChanges changes{uri.toString(), *version, {}};
+    for (const QJsonValue &value : changeValues.toArray()) {
+        const std::optional<ContentChange> change = changeOf(value);
+        if (!change)
+            return std::nullopt;
+        changes.changes.append(*change);
+    }
+    return changes;
+}
+
+std::optional<QString> documentUri(const QJsonObject &params)
+{
+    const QJsonValue uri = field(field(params, "textDocument").toObject(), "uri");
+    if (!uri.isString())
+        return std::nullopt;
+    return uri.toString();
+}
+
+std::optional<QStringList> changedFileUris(const QJsonObject &params)
+{
+    const QJsonValue changes = field(params, "changes");
+    if (!changes.isArray())
+        return std::nullopt;
+    QStringList uris;
+    for (const QJsonValue &change : changes.toArray()) {
+        const QJsonValue uri = field(change.toObject(), "uri");
+        if (!uri.isString())
+            return std::nullopt;
+        uris << uri.toString();
+    }
+    return uris;
+}
+
+QString localPathOfUri(const QString &uri)
+{
+    const QUrl url(uri);
+    return url.isLocalFile() ? url.toLocalFile() : QString();
+}
+
+bool isCheckedDocument(const QString &uri, const QString &languageId)
+{
+    for (const char *language : checkedLanguages) {
+        if (languageId == QLatin1String(language))
+            return true;
+    }
+    const QString path = QUrl(uri).path();
+    for (const char *ending : checkedEndings) {
+        if (path.endsWith(QLatin1String(ending), Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}

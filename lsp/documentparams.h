@@ -1,0 +1,55 @@
+#pragma once
+
+#include "protocolpositions.h"
+
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+#include <optional>
+
+// The params of the messages the server reads, taken out of their JSON. Each
+// reader gives nothing when a field the server needs is missing or has the
+// wrong type.
+
+struct WorkspaceSettings
+{
+    QString rootDirectory; // empty without a root in the local file system
+    QString tagsFile;      // empty without one
+};
+
+struct OpenedDocument
+{
+    QString uri;
+    QString languageId;
+    int version = 0;
+    QString text;
+};
+
+struct ContentChange
+{
+    std::optional<ProtocolRange> range; // none: the whole text
+    QString text;
+};
+
+struct DocumentChanges
+{
+    QString uri;
+    int version = 0;
+    QVector<ContentChange> changes;
+};
+
+// The root is rootUri, or else the first workspace folder.
+std::optional<WorkspaceSettings> workspaceSettings(const QJsonValue &initializeParams);
+std::optional<OpenedDocument> openedDocument(const QJsonObject &params);
+std::optional<DocumentChanges> documentChanges(const QJsonObject &params);
+std::optional<QString> documentUri(const QJsonObject &params);
+std::optional<QStringList> changedFileUris(const QJsonObject &params);
+
+// The path of a file: URI, or empty for any other.
+QString localPathOfUri(const QString &uri);
+
+// Whether the server checks a document: HTML or XHTML by its language or by
+// the ending of its path (.html, .htm, .xhtml in any letter case).
+bool isCheckedDocument(const QString &uri, const QString &languageId);

@@ -1,0 +1,321 @@
+#include "languageserver.h"
+
+#include "complaint.h"
+#include "diagnostics.h"
+#include "documentparams.h"
+#include "jsonrpc.h"
+#include "messagewriter.h"
+
+#include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonParseError>
+
+namespace {
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("brackwise-lsp", text);
+}
+
+const int warningMessageType = 2;
+const int incrementalSync = 2;
+
+struct RequestRoute
+{
+    const char *method;
+    LanguageServer::RequestHandler handler;
+};
+
+struct NotificationRoute
+{
+    const char *method;
+    LanguageServer::NotificationHandler handler;
+};
+
+Reply failure(ErrorCode code, const QString &text)
+{
+    return {QJsonValue(), int(code), text};
+}
+
+bool isValidId(const QJsonValue &id)
+{
+    return id.isDouble() || id.isString();
+}
+
+QJsonObject serverCapabilities()
+{
+    const QJsonObject sync{{QStringLiteral("openClose"), true},
+                           {QStringLiteral("change"), incrementalSync},
+                           {QStringLiteral("save"), QJsonObject{}}};
+    return {{QStringLiteral("positionEncoding"), QStringLiteral("utf-16")},
+            {QStringLiteral("textDocumentSync"), sync}};
+}
+
+bool clientCanWatchFiles(const QJsonObject &params)
+{
+    return params.value(QStringLiteral("capabilities"))
+        .toObject()
+        .value(QStringLiteral("workspace"))
+        .toObject()
+        .value(QStringLiteral("didChangeWatchedFiles"))
+        .toObject()
+        .value(QStringLiteral("dynamicRegistration"))
+        .toBool();
+}
+
+} // namespace
+
+LanguageServer::LanguageServer(MessageWriter &writer) : writer(writer) {}
+
+void LanguageServer::handleBody(const QByteArray &body)
+{
+    QJsonParseError parseError{};
+    const QJsonDocument document = QJsonDocument::fromJson(body, &parseError);
+    if (parseError.error != QJsonParseError::NoError) {
+        complain(tr("message is not JSON: %1").arg(parseError.errorString()));
+        writer.send(errorMessage(QJsonValue::Null, ErrorCode::ParseError,
+                                 tr("Parse error: %1").arg(parseError.errorString())));
+        return;
+    }
+    if (!document.isObject()) {
+        writer.send(errorMessage(QJsonValue::Null, ErrorCode::InvalidRequest,
+                                 tr("A message must be a JSON object.")));
+        return;
+    }
+    handleMessage(document.object());
+}
+
+void LanguageServer::handleMessage(const QJsonObject &message)
+{
+    const QJsonValue id = message.value(QStringLiteral("id"));
+    const QJsonValue method = message.value(QStringLiteral("method"));
+    const QJsonValue params = message.value(QStringLiteral("params"));
+    const bool isRequest = message.contains(QStringLiteral("id"));
+    if (isRequest && !method.isString()) {
+        const bool isResponse =
+            message.contains(QStringLiteral("result")) || message.contains(QStringLiteral("error"));
+        if (!isResponse || !isValidId(id)) // the client's answer to a request of ours
+            writer.send(errorMessage(isValidId(id) ? id : QJsonValue::Null,
+                                     ErrorCode::InvalidRequest, tr("A request needs a method.")));
+        return;
+    }
+    if (!method.isString() || (isRequest && !isValidId(id))) {
+        writer.send(errorMessage(QJsonValue::Null, ErrorCode::InvalidRequest,
+                                 tr("A message needs a method, and an id that is a number or "
+                                    "a string.")));
+        return;
+    }
+    if (isRequest)
+        handleRequest(id, method.toString(), params);
+    else
+        handleNotification(method.toString(), params);
+}
+
+void LanguageServer::handleRequest(const QJsonValue &id, const QString &method,
+                                   const QJsonValue &params)
+{
+    static const RequestRoute routes[] = {
+        {"initialize", &LanguageServer::initialize},
+        {"shutdown", &LanguageServer::shutdown},
+    };
+    const bool isInitialize = method == QLatin1String("initialize");
+    Reply reply = failure(ErrorCode::MethodNotFound, tr("Unknown method '%1'.").arg(method));
+    if (state == State::Uninitialized && !isInitialize) {
+        reply = failure(ErrorCode::ServerNotInitialized, tr("The server is not initialized."));
+    } else if (state == State::ShutDown) {
+        reply = failure(ErrorCode::InvalidRequest, tr("The server is shut down."));
+    } else if (state == State::Running && isInitialize) {
+        reply = failure(ErrorCode::InvalidRequest, tr("The server is already initialized."));
+    } else {
+        for (const RequestRoute &route : routes) {
+            if (method == QLatin1String(route.method))
+                reply = (this->*route.handler)(params);
+        }
+    }
+    if (reply.errorCode)
+        writer.send(errorMessage(id, ErrorCode(*reply.errorCode), reply.errorText));
+    else
+        writer.send(resultMessage(id, reply.result));
+    if (isInitialize && !reply.errorCode)
+        reloadTagLists();
+}
+
+void LanguageServer::handleNotification(const QString &method, const QJsonValue &params)
+{
+    static const NotificationRoute routes[] = {
+        {"exit", &LanguageServer::exit},
+        {"initialized", &LanguageServer::initialized},
+        {"textDocument/didOpen", &LanguageServer::didOpen},
+        {"textDocument/didChange", &LanguageServer::didChange},
+        {"textDocument/didClose", &LanguageServer::didClose},
+        {"textDocument/didSave", &LanguageServer::didSave},
+        {"workspace/didChangeWatchedFiles", &LanguageServer::didChangeWatchedFiles},
+    };
+    const bool isExit = method == QLatin1String("exit");
+    if (!isExit && state != State::Running)
+        return;
+    for (const NotificationRoute &route : routes) {
+        if (method != QLatin1String(route.method))
+            continue;
+        if (!(this->*route.handler)(params.toObject()))
+            complain(tr("ignored '%1' with invalid params").arg(method));
+        return;
+    }
+}
+
+Reply LanguageServer::initialize(const QJsonValue &params)
+{
+    const std::optional<WorkspaceSettings> settings = workspaceSettings(params);
+    if (!settings)
+        return failure(ErrorCode::InvalidParams,
+                       tr("Invalid initialize params: rootUri, workspaceFolders and "
+                          "initializationOptions.tagsFile have the wrong type."));
+    canWatchFiles = clientCanWatchFiles(params.toObject());
+    tagLists.configure(settings->rootDirectory, settings->tagsFile);
+    state = State::Running;
+    const QJsonObject serverInfo{
+        {QStringLiteral("name"), QStringLiteral("brackwise-lsp")},
+        {QStringLiteral("version"), QCoreApplication::applicationVersion()}};
+    return {QJsonObject{{QStringLiteral("capabilities"), serverCapabilities()},
+                        {QStringLiteral("serverInfo"), serverInfo}},
+            std::nullopt, QString()};
+}
+
+Reply LanguageServer::shutdown(const QJsonValue &)
+{
+    publishPending();
+    state = State::ShutDown;
+    return {QJsonValue::Null, std::nullopt, QString()};
+}
+
+bool LanguageServer::initialized(const QJsonObject &)
+{
+    if (canWatchFiles)
+        watchTagListFiles();
+    return true;
+}
+
+bool LanguageServer::exit(const QJsonObject &)
+{
+    exited = true;
+    return true;
+}
+
+bool LanguageServer::didOpen(const QJsonObject &params)
+{
+    std::optional<OpenedDocument> opened = openedDocument(params);
+    if (!opened)
+        return false;
+    if (!isCheckedDocument(opened->uri, opened->languageId))
+        return true;
+    documents.insert_or_assign(opened->uri, TextDocument(std::move(opened->text), opened->version));
+    pending.insert(opened->uri);
+    return true;
+}
+
+bool LanguageServer::didChange(const QJsonObject &params)
+{
+    const std::optional<DocumentChanges> changes = documentChanges(params);
+    if (!changes)
+        return false;
+    const auto document = documents.find(changes->uri);
+    if (document == documents.end())
+        return true; // a document this server does not check
+    for (const ContentChange &change : changes->changes)
+        document->second.applyChange(change.range, change.text);
+    document->second.setVersion(changes->version);
+    pending.insert(changes->uri);
+    return true;
+}
+
+bool LanguageServer::didClose(const QJsonObject &params)
+{
+    const std::optional<QString> uri = documentUri(params);
+    if (!uri)
+        return false;
+    if (documents.erase(*uri) > 0)
+        pending.insert(*uri);
+    return true;
+}
+
+bool LanguageServer::didSave(const QJsonObject &params)
+{
+    const std::optional<QString> uri = documentUri(params);
+    if (!uri)
+        return false;
+    reloadWhenListsDependOn(*uri);
+    return true;
+}
+
+bool LanguageServer::didChangeWatchedFiles(const QJsonObject &params)
+{
+    const std::optional<QStringList> uris = changedFileUris(params);
+    if (!uris)
+        return false;
+    for (const QString &uri : *uris)
+        reloadWhenListsDependOn(uri);
+    return true;
+}
+
+void LanguageServer::reloadWhenListsDependOn(const QString &uri)
+{
+    const QString path = localPathOfUri(uri);
+    if (!path.isEmpty() && tagLists.dependsOn(path))
+        reloadTagLists();
+}
+
+void LanguageServer::reloadTagLists()
+{
+    const QString error = tagLists.reload();
+    if (!error.isEmpty())
+        showWarning(tr("%1; the workspace's tag lists are in force.").arg(error));
+    for (const auto &document : documents)
+        pending.insert(document.first);
+}
+
+// Asks the client to report changes of default.txt and of the tag list file.
+void LanguageServer::watchTagListFiles()
+{
+    QJsonArray watchers{
+        QJsonObject{{QStringLiteral("globPattern"), QStringLiteral("**/default.txt")}}};
+    const QJsonObject options{{QStringLiteral("watchers"), watchers}};
+    const QJsonObject registration{
+        {QStringLiteral("id"), QStringLiteral("brackwise-tag-lists")},
+        {QStringLiteral("method"), QStringLiteral("workspace/didChangeWatchedFiles")},
+        {QStringLiteral("registerOptions"), options}};
+    writer.send(requestMessage(QStringLiteral("brackwise-watch-tag-lists"),
+                               QStringLiteral("client/registerCapability"),
+                               {{QStringLiteral("registrations"), QJsonArray{registration}}}));
+}
+
+void LanguageServer::showWarning(const QString &text)
+{
+    writer.send(notificationMessage(
+        QStringLiteral("window/showMessage"),
+        {{QStringLiteral("type"), warningMessageType}, {QStringLiteral("message"), text}}));
+}
+
+void LanguageServer::publishPending()
+{
+    for (const QString &uri : pending)
+        publish(uri);
+    pending.clear();
+}
+
+void LanguageServer::publish(const QString &uri)
+{
+    QJsonObject params{{QStringLiteral("uri"), uri}};
+    const auto document = documents.find(uri);
+    if (document == documents.end()) {
+        params.insert(QStringLiteral("diagnostics"), QJsonArray());
+    } else {
+        const QString &text = document->second.text();
+        // The check blanks its own copy of the text, so positions come first.
+        const ProtocolPositions positions(text);
+        const CheckResult result = tagLists.checker().check(text);
+        params.insert(QStringLiteral("version"), document->second.version());
+        params.insert(QStringLiteral("diagnostics"), diagnosticsOf(result.faults, positions));
+    }
+    writer.send(notificationMessage(QStringLiteral("textDocument/publishDiagnostics"), params));
+}

@@ -1,0 +1,84 @@
+#include "serverloop.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <csignal>
+#include <cstdio>
+
+namespace {
+
+const int standardInput = 0;
+const int standardOutput = 1;
+const int usageErrorStatus = 2;
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("brackwise-lsp", text);
+}
+
+QString description()
+{
+    return tr(
+        "A language server that checks the tag structure of HTML documents as the Brackwise "
+        "window does, and publishes each fault as a diagnostic while the text is edited.\n"
+        "\n"
+        "It speaks the Language Server Protocol on standard input and output (JSON-RPC with "
+        "Content-Length headers, positions in UTF-16 code units) and is started by an editor, "
+        "not by hand. It checks documents whose language is html or xhtml, or whose path ends "
+        "in .html, .htm or .xhtml. Structural faults are errors, tags in neither tag list are "
+        "warnings; each diagnostic has the source \"brackwise\", the fault's kind as its code "
+        "(unclosed-element, stray-closing-tag, unknown-tag, unterminated-tag, unclosed-comment, "
+        "unclosed-instruction) and the sentence the window shows.\n"
+        "\n"
+        "Tag lists: the built-in lists merged with default.txt from the workspace root (the "
+        "rootUri, or else the first workspace folder); with the initialization option "
+        "{\"tagsFile\": \"PATH\"}, the two lists of that tag list file instead (a relative "
+        "PATH is found from the root). When default.txt or the tag list file changes or is "
+        "saved, the lists are read again and every open document is checked again. A tag list "
+        "file that cannot be read is reported to the editor as a warning.\n"
+        "\n"
+        "Faults in the input stream (a message that is not JSON, a header without "
+        "Content-Length, a body cut short) are reported on standard error, and the server "
+        "goes on with the next message.\n"
+        "\n"
+        "Exit status: 0 after shutdown and exit (or the end of input after shutdown), 1 when "
+        "the input ends or exit comes without shutdown, or when standard output cannot be "
+        "written, 2 for a usage error.");
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    // A client that goes away must not kill the server before it can say so.
+    std::signal(SIGPIPE, SIG_IGN);
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("brackwise-lsp"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(BRACKWISE_VERSION));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(description());
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.addOption(QCommandLineOption(
+        QStringLiteral("stdio"),
+        tr("Talk over standard input and output (the only way, accepted for the clients that "
+           "pass it).")));
+    if (!parser.parse(QCoreApplication::arguments())) {
+        std::fprintf(stderr, "brackwise-lsp: %s\n%s\n", qUtf8Printable(parser.errorText()),
+                     qUtf8Printable(tr("Try 'brackwise-lsp --help' for more information.")));
+        return usageErrorStatus;
+    }
+    if (parser.isSet(QStringLiteral("help")))
+        parser.showHelp(0);
+    if (parser.isSet(QStringLiteral("version")))
+        parser.showVersion();
+    if (!parser.positionalArguments().isEmpty()) {
+        std::fprintf(
+            stderr, "brackwise-lsp: %s\n",
+            qUtf8Printable(
+                tr("Unexpected argument '%1'.").arg(parser.positionalArguments().first())));
+        return usageErrorStatus;
+    }
+    return serve(standardInput, standardOutput);
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QByteArray>
+#include <QStringList>
+#include <optional>
+
+// Cuts a byte stream into the bodies of protocol messages, each behind a
+// header block that ends in an empty line and holds Content-Length. A fault in
+// the stream (a header without Content-Length, a body cut short by the next
+// header, bytes that belong to no message) becomes a complaint, and the framer
+// goes on from the next header instead of giving up.
+class MessageFramer
+{
+public:
+    void append(const char *data, qint64 size);
+
+    // The next complete body, when one is buffered; what had to be skipped on
+    // the way is added to complaints.
+    std::optional<QByteArray> takeBody(QStringList &complaints);
+
+    // At end of input: what is wrong with the bytes left over, or nothing.
+    QString leftoverComplaint() const;
+
+private:
+    void drop(int size);
+    int headerInsideBody(int bodyStart, int bodyEnd);
+
+    QByteArray buffer;
+    int bodyScannedTo = 0; // how far the current body was searched for a header
+};

@@ -1,0 +1,55 @@
+#include "workspacetaglists.h"
+
+#include "builtintags.h"
+#include "taglistsinforce.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+bool isSameFile(const QString &a, const QString &b)
+{
+    return !a.isEmpty() && QFileInfo(a).absoluteFilePath() == QFileInfo(b).absoluteFilePath();
+}
+
+} // namespace
+
+WorkspaceTagLists::WorkspaceTagLists()
+    : current(std::make_unique<MarkupChecker>(builtinSingleTags(), builtinDoubleTags()))
+{
+}
+
+WorkspaceTagLists::~WorkspaceTagLists() = default;
+
+void WorkspaceTagLists::configure(const QString &rootDirectory, const QString &tagsFileName)
+{
+    root = rootDirectory;
+    tagsFile = tagsFileName;
+    if (!tagsFile.isEmpty() && QFileInfo(tagsFile).isRelative() && !root.isEmpty())
+        tagsFile = QDir(root).filePath(tagsFile);
+}
+
+QString WorkspaceTagLists::defaultFile() const
+{
+    return root.isEmpty() ? QString() : QDir(root).filePath(QStringLiteral("default.txt"));
+}
+
+QString WorkspaceTagLists::reload()
+{
+    QString error;
+    TagLists lists{builtinSingleTags(), builtinDoubleTags()};
+    if (!root.isEmpty())
+        lists = startingTagLists(root);
+    if (!tagsFile.isEmpty()) {
+        if (const std::optional<TagLists> fromFile = tagListsOfFile(tagsFile, error))
+            lists = *fromFile;
+    }
+    current = std::make_unique<MarkupChecker>(lists.singleTags, lists.doubleTags);
+    return error;
+}
+
+bool WorkspaceTagLists::dependsOn(const QString &filePath) const
+{
+    return isSameFile(defaultFile(), filePath) || isSameFile(tagsFile, filePath);
+}

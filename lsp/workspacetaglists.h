@@ -1,0 +1,37 @@
+#pragma once
+
+#include "markupchecker.h"
+
+#include <QString>
+#include <memory>
+
+// The tag lists in force for the workspace, and a checker built from them:
+// the lists the window starts with, default.txt read from the workspace root
+// (the built-in lists alone without a root), or the lists of the tag list
+// file the client names.
+class WorkspaceTagLists
+{
+public:
+    WorkspaceTagLists();
+    ~WorkspaceTagLists();
+
+    // A relative tag list file is found from the root. An empty tagsFile
+    // means none.
+    void configure(const QString &rootDirectory, const QString &tagsFile);
+
+    // Reads the lists again. When the tag list file cannot be read, the lists
+    // of the workspace come into force and the reason is returned.
+    QString reload();
+
+    // Whether a change to the file may change the lists.
+    bool dependsOn(const QString &filePath) const;
+
+    const MarkupChecker &checker() const { return *current; }
+
+private:
+    QString defaultFile() const;
+
+    QString root;
+    QString tagsFile;
+    std::unique_ptr<MarkupChecker> current;
+};
