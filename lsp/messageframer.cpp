@@ -1,6 +1,8 @@
 #include "messageframer.h"
 
 #include <QCoreApplication>
+#include <cctype>
+#include <cstring>
 
 namespace {
 
@@ -33,19 +35,54 @@ int indexOfContentLength(const QByteArray &bytes, int from)
     return -1;
 }
 
-// The value of the header line that starts with Content-Length, if any.
-std::optional<QByteArray> contentLengthValue(const QByteArray &header)
+// Where the header line that starts with Content-Length starts, or -1.
+int contentLengthLine(const QByteArray &header)
 {
-    for (const QByteArray &line : header.split('\n')) {
-        if (isContentLengthAt(line, 0))
-            return line.mid(contentLengthNameSize).trimmed();
+    for (int at = 0; at < header.size();) {
+        if (isContentLengthAt(header, at))
+            return at;
+        const int lineEnd = header.indexOf('\n', at);
+        if (lineEnd < 0)
+            break;
+        at = lineEnd + 1;
     }
-    return std::nullopt;
+    return -1;
+}
+
+// The end of the last line before lineStart that is neither blank nor a
+// "Name: value" header: bytes that belong to no message. 0 when there is none.
+int junkBefore(const QByteArray &header, int lineStart)
+{
+    int junkEnd = 0;
+    for (int at = 0; at < lineStart;) {
+        const int next = header.indexOf('\n', at) + 1;
+        const int colon = header.indexOf(':', at);
+        const bool isBlankLine = header.mid(at, next - at).trimmed().isEmpty();
+        if (!isBlankLine && (colon < 0 || colon >= next))
+            junkEnd = next;
+        at = next;
+    }
+    return junkEnd;
 }
 
 bool isBlank(const QByteArray &bytes)
 {
     return bytes.trimmed().isEmpty();
+}
+
+// Where the header line that ends just before the line end at lineEnd
+// starts, if it is "Content-Length:" with a number, not before from; or -1.
+int contentLengthLineBefore(const QByteArray &bytes, int lineEnd, int from)
+{
+    int at = lineEnd;
+    while (at > from && std::isdigit(uchar(bytes.at(at - 1))))
+        --at;
+    if (at == lineEnd)
+        return -1;
+    while (at > from && (bytes.at(at - 1) == ' ' || bytes.at(at - 1) == '\t'))
+        --at;
+    at -= contentLengthNameSize;
+    return at >= from && isContentLengthAt(bytes, at) ? at : -1;
 }
 
 } // namespace
@@ -61,25 +98,31 @@ void MessageFramer::drop(int size)
     bodyScannedTo = 0;
 }
 
-// A header that starts inside a body means the body was cut short: valid JSON
-// never holds "Content-Length:" at its start or after a raw line feed. Returns
-// where that header starts, or -1. Each byte is searched once, however many
-// reads the body takes.
+// A header line inside a body means the body was cut short: valid JSON never
+// holds a raw carriage return and line feed after "Content-Length: N", inside
+// a string or outside. Returns where that header starts, or -1. Each byte is
+// searched once, however many reads the body takes.
 int MessageFramer::headerInsideBody(int bodyStart, int bodyEnd)
 {
+    const char *data = buffer.constData();
     int at = std::max(bodyStart, bodyScannedTo);
-    if (at == bodyStart) {
-        if (isContentLengthAt(buffer, bodyStart))
-            return bodyStart;
+    while (at < bodyEnd) {
+        const void *found = std::memchr(data + at, '\r', size_t(bodyEnd - at));
+        if (!found) {
+            at = bodyEnd;
+            break;
+        }
+        at = int(static_cast<const char *>(found) - data);
+        if (at + 1 >= buffer.size()) // the line feed may still come
+            break;
+        if (data[at + 1] == '\n') {
+            const int header = contentLengthLineBefore(buffer, at, bodyStart);
+            if (header >= 0)
+                return header;
+        }
         ++at;
     }
-    for (; at < bodyEnd; ++at) {
-        if (buffer.at(at - 1) != '\n')
-            continue;
-        if (isContentLengthAt(buffer, at))
-            return at;
-    }
-    bodyScannedTo = std::max(bodyScannedTo, bodyEnd - contentLengthNameSize);
+    bodyScannedTo = std::max(bodyScannedTo, at);
     return -1;
 }
 
@@ -90,8 +133,14 @@ std::optional<QByteArray> MessageFramer::takeBody(QStringList &complaints)
         if (headerEnd < 0)
             return std::nullopt;
         const QByteArray header = buffer.left(headerEnd);
-        const std::optional<QByteArray> value = contentLengthValue(header);
-        if (!value) {
+        const int lengthLine = contentLengthLine(header);
+        const int junk = lengthLine < 0 ? 0 : junkBefore(header, lengthLine);
+        if (junk > 0) {
+            complaints << tr("skipped %1 bytes that belong to no message").arg(junk);
+            drop(junk);
+            continue;
+        }
+        if (lengthLine < 0) {
             const int laterHeader = indexOfContentLength(header, 1);
             if (laterHeader > 0) {
                 complaints << tr("skipped %1 bytes that belong to no message").arg(laterHeader);
@@ -102,11 +151,15 @@ std::optional<QByteArray> MessageFramer::takeBody(QStringList &complaints)
             }
             continue;
         }
+        const int valueStart = lengthLine + contentLengthNameSize;
+        const int lineEnd = header.indexOf('\n', valueStart);
+        const QByteArray value =
+            header.mid(valueStart, lineEnd < 0 ? -1 : lineEnd - valueStart).trimmed();
         bool isNumber = false;
-        const qint64 length = value->toLongLong(&isNumber);
+        const qint64 length = value.toLongLong(&isNumber);
         if (!isNumber || length < 0 || length > maxBodySize) {
             complaints << tr("skipped a message header with Content-Length '%1'")
-                              .arg(QString::fromLatin1(*value));
+                              .arg(QString::fromLatin1(value));
             drop(headerEnd + headerSeparatorSize);
             continue;
         }

@@ -1,0 +1,8 @@
+#include "lspclient.h"
+#include <QtTest>
+class Placeholder : public QObject
+{
+    Q_OBJECT
+};
+QTEST_GUILESS_MAIN(Placeholder)
+#include "tst_lspdocuments.moc"
