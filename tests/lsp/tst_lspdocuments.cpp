@@ -1,8 +1,298 @@
 #include "lspclient.h"
+
+#include <QJsonDocument>
 #include <QtTest>
-class Placeholder : public QObject
+
+// Open documents: their diagnostics, the edits that change them, bursts of
+// edits, closing, and which documents are checked at all.
+class TestLspDocuments : public QObject
 {
     Q_OBJECT
+
+private slots:
+    void shouldPublishOneDiagnosticPerFault_data();
+    void shouldPublishOneDiagnosticPerFault();
+    void shouldApplyEdits_data();
+    void shouldApplyEdits();
+    void shouldIgnoreInvalidChangeWhole();
+    void shouldPublishOncePerDocumentForABurst();
+    void shouldPublishEmptyListOnCloseAndForget();
+    void shouldCheckDocumentsByLanguageOrPath_data();
+    void shouldCheckDocumentsByLanguageOrPath();
 };
-QTEST_GUILESS_MAIN(Placeholder)
+
+namespace {
+
+const QString pageUri = QStringLiteral("file:///site/page.html");
+
+QJsonArray changesOf(const QByteArray &json)
+{
+    return QJsonDocument::fromJson(json).array();
+}
+
+int versionOf(const QJsonObject &publication)
+{
+    return publication.value("params").toObject().value("version").toInt(-1);
+}
+
+bool isPublication(const QJsonObject &message)
+{
+    return message.value("method") == "textDocument/publishDiagnostics";
+}
+
+} // namespace
+
+void TestLspDocuments::shouldPublishOneDiagnosticPerFault_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("element after non-ASCII text and a surrogate pair")
+        << QString::fromUtf8("é😀<p>x")
+        << QStringList{"0:3-0:6 1 unclosed-element Element <p> is not closed."};
+    QTest::newRow("tag in neither list is a warning")
+        << QString("<i><foo></i>")
+        << QStringList{"0:3-0:8 2 unknown-tag Tag <foo> is in neither tag list."};
+    QTest::newRow("CRLF line ends")
+        << QString("<b>\r\n</i>\r\n<p>")
+        << QStringList{"1:0-1:4 1 stray-closing-tag Closing tag </i> closes no open element.",
+                       "2:0-2:3 1 unclosed-element Element <p> is not closed.",
+                       "0:0-0:3 1 unclosed-element Element <b> is not closed."};
+    QTest::newRow("lone CR line ends")
+        << QString("x\r\r</i>")
+        << QStringList{"2:0-2:4 1 stray-closing-tag Closing tag </i> closes no open element."};
+    QTest::newRow("comment that runs to the end")
+        << QString("a\n<!-- x\ny")
+        << QStringList{"1:0-2:1 1 unclosed-comment Comment is not closed."};
+    QTest::newRow("'<' without '>'")
+        << QString("<i></i>\nx <b")
+        << QStringList{"1:2-1:4 1 unterminated-tag '<' has no closing '>'."};
+    QTest::newRow("no fault") << QString("<p>Grüße</p>") << QStringList{};
+}
+
+void TestLspDocuments::shouldPublishOneDiagnosticPerFault()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, expected);
+    LspClient client;
+    QVERIFY(client.initialize());
+    client.send(openNotification(pageUri, text, 7));
+    const std::optional<QJsonObject> publication = client.waitForDiagnostics(pageUri);
+    QVERIFY(publication);
+    QCOMPARE(versionOf(*publication), 7);
+    QCOMPARE(diagnosticLines(*publication), expected);
+}
+
+void TestLspDocuments::shouldApplyEdits_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("changes");
+    QTest::addColumn<QStringList>("expected");
+
+    const QString foo = "2 unknown-tag Tag <foo> is in neither tag list.";
+    const QString bar = "2 unknown-tag Tag <bar> is in neither tag list.";
+    const auto at = [](const char *range, const QString &rest) {
+        return QString::fromLatin1(range) + ' ' + rest;
+    };
+    QTest::newRow("line inserted before a fault")
+        << QString("<foo>")
+        << QByteArray(
+               R"([{"range":{"start":{"line":0,"character":0},"end":{"line":0,"character":0}},"text":"\n"}])")
+        << QStringList{at("1:0-1:5", foo)};
+    QTest::newRow("surrogate pair removed")
+        << QString::fromUtf8("a😀<foo>")
+        << QByteArray(
+               R"([{"range":{"start":{"line":0,"character":1},"end":{"line":0,"character":3}},"text":""}])")
+        << QStringList{at("0:1-0:6", foo)};
+    QTest::newRow("insertion after a surrogate pair")
+        << QString::fromUtf8("😀<foo>")
+        << QByteArray(
+               R"([{"range":{"start":{"line":0,"character":2},"end":{"line":0,"character":2}},"text":"<bar>"}])")
+        << QStringList{at("0:2-0:7", bar), at("0:7-0:12", foo)};
+    QTest::newRow("CRLF removed, lines joined")
+        << QString("<foo>\r\n<bar>")
+        << QByteArray(
+               R"([{"range":{"start":{"line":0,"character":5},"end":{"line":1,"character":0}},"text":""}])")
+        << QStringList{at("0:0-0:5", foo), at("0:5-0:10", bar)};
+    QTest::newRow("character past a CRLF line's end lands before the CRLF")
+        << QString("<p>\r\n</p>")
+        << QByteArray(
+               R"([{"range":{"start":{"line":0,"character":99},"end":{"line":0,"character":99}},"text":"<foo>"}])")
+        << QStringList{at("0:3-0:8", foo)};
+    QTest::newRow("position after a lone CR")
+        << QString("<p>\r</p>")
+        << QByteArray(
+               R"([{"range":{"start":{"line":1,"character":4},"end":{"line":1,"character":4}},"text":"<foo>"}])")
+        << QStringList{at("1:4-1:9", foo)};
+    QTest::newRow("line past the end appends")
+        << QString("<p></p>")
+        << QByteArray(
+               R"([{"range":{"start":{"line":5,"character":0},"end":{"line":9,"character":3}},"text":"<foo>"}])")
+        << QStringList{at("0:7-0:12", foo)};
+    QTest::newRow("negative position is the start")
+        << QString("<foo>")
+        << QByteArray(
+               R"([{"range":{"start":{"line":-3,"character":-3},"end":{"line":0,"character":-1}},"text":"<bar>"}])")
+        << QStringList{at("0:0-0:5", bar), at("0:5-0:10", foo)};
+    QTest::newRow("range given end first")
+        << QString("<foo>xyz<bar>")
+        << QByteArray(
+               R"([{"range":{"start":{"line":0,"character":8},"end":{"line":0,"character":5}},"text":""}])")
+        << QStringList{at("0:0-0:5", foo), at("0:5-0:10", bar)};
+    QTest::newRow("whole replacement") << QString("<foo>") << QByteArray(R"([{"text":"\n<bar>"}])")
+                                       << QStringList{at("1:0-1:5", bar)};
+    QTest::newRow("changes of one message apply in order")
+        << QString("<foo>")
+        << QByteArray(
+               R"([{"range":{"start":{"line":0,"character":0},"end":{"line":0,"character":0}},"text":"\n"},)"
+               R"({"range":{"start":{"line":1,"character":0},"end":{"line":1,"character":0}},"text":"<bar>"}])")
+        << QStringList{at("1:0-1:5", bar), at("1:5-1:10", foo)};
+    QTest::newRow("whole replacement, then a range in the new text")
+        << QString("<foo>")
+        << QByteArray(
+               R"([{"text":"a\r\nb"},)"
+               R"({"range":{"start":{"line":1,"character":1},"end":{"line":1,"character":1}},"text":"<bar>"}])")
+        << QStringList{at("1:1-1:6", bar)};
+}
+
+void TestLspDocuments::shouldApplyEdits()
+{
+    QFETCH(QString, text);
+    QFETCH(QByteArray, changes);
+    QFETCH(QStringList, expected);
+    LspClient client;
+    QVERIFY(client.initialize());
+    client.send(openNotification(pageUri, text, 1));
+    QVERIFY(client.waitForDiagnostics(pageUri));
+    client.send(changeNotification(pageUri, 2, changesOf(changes)));
+    const std::optional<QJsonObject> publication = client.waitForDiagnostics(pageUri);
+    QVERIFY(publication);
+    QCOMPARE(versionOf(*publication), 2);
+    QCOMPARE(diagnosticLines(*publication), expected);
+}
+
+// A message with one bad change applies none of its changes.
+void TestLspDocuments::shouldIgnoreInvalidChangeWhole()
+{
+    LspClient client;
+    QVERIFY(client.initialize());
+    client.send(openNotification(pageUri, "<foo>", 1));
+    QVERIFY(client.waitForDiagnostics(pageUri));
+    client.send(changeNotification(
+        pageUri, 2, changesOf(R"([{"text":"<bar>"},{"range":{"start":{"line":0}},"text":""}])")));
+    client.send(changeNotification(
+        pageUri, 3,
+        changesOf(
+            R"([{"range":{"start":{"line":0,"character":0},"end":{"line":0,"character":0}},"text":"\n"}])")));
+    const std::optional<QJsonObject> publication = client.waitForDiagnostics(pageUri);
+    QVERIFY(publication);
+    QCOMPARE(versionOf(*publication), 3);
+    QCOMPARE(diagnosticLines(*publication),
+             QStringList{"1:0-1:5 2 unknown-tag Tag <foo> is in neither tag list."});
+    client.send(LspClient::request(2, "shutdown"));
+    QVERIFY(client.waitForResponse(2));
+    QVERIFY(
+        client.standardError().contains("ignored 'textDocument/didChange' with invalid params"));
+}
+
+// Everything already waiting is applied before checking: one publication
+// per document, for the last version.
+void TestLspDocuments::shouldPublishOncePerDocumentForABurst()
+{
+    const QString otherUri = "file:///site/other.html";
+    LspClient client;
+    QVERIFY(client.initialize());
+    QByteArray burst = LspClient::frame(openNotification(pageUri, "", 1)) +
+                       LspClient::frame(openNotification(otherUri, "<p>", 1));
+    const QString typed = "<foo>x</b>";
+    for (int i = 0; i < typed.size(); ++i) {
+        burst += LspClient::frame(changeNotification(
+            pageUri, i + 2, QJsonArray{rangeChange(0, i, 0, i, typed.mid(i, 1))}));
+        burst += LspClient::frame(
+            changeNotification(otherUri, i + 2, QJsonArray{rangeChange(0, 0, 0, 0, "x")}));
+    }
+    client.sendRaw(burst + LspClient::frame(LspClient::request(2, "shutdown")));
+    const QVector<QJsonObject> messages = client.messagesUntilResponse(2);
+    QStringList publications;
+    for (const QJsonObject &message : messages) {
+        if (isPublication(message))
+            publications << message.value("params").toObject().value("uri").toString() + ' ' +
+                                QString::number(versionOf(message));
+    }
+    std::sort(publications.begin(), publications.end());
+    QCOMPARE(publications, QStringList({otherUri + " 11", pageUri + " 11"}));
+    const auto page = std::find_if(messages.begin(), messages.end(), [&](const QJsonObject &m) {
+        return isPublication(m) && m.value("params").toObject().value("uri") == pageUri;
+    });
+    QCOMPARE(
+        diagnosticLines(*page),
+        QStringList({"0:0-0:5 2 unknown-tag Tag <foo> is in neither tag list.",
+                     "0:6-0:10 1 stray-closing-tag Closing tag </b> closes no open element."}));
+}
+
+void TestLspDocuments::shouldPublishEmptyListOnCloseAndForget()
+{
+    LspClient client;
+    QVERIFY(client.initialize());
+    client.send(openNotification(pageUri, "<foo>", 1));
+    const std::optional<QJsonObject> opened = client.waitForDiagnostics(pageUri);
+    QVERIFY(opened);
+    QCOMPARE(diagnosticLines(*opened).size(), 1);
+    client.send(LspClient::notification("textDocument/didClose",
+                                        {{"textDocument", QJsonObject{{"uri", pageUri}}}}));
+    const std::optional<QJsonObject> closed = client.waitForDiagnostics(pageUri);
+    QVERIFY(closed);
+    QVERIFY(closed->value("params").toObject().value("diagnostics").toArray().isEmpty());
+    QVERIFY(closed->value("params").toObject().contains("diagnostics"));
+
+    // Forgotten: a change to it is not applied, and nothing is published.
+    client.send(changeNotification(pageUri, 2, QJsonArray{QJsonObject{{"text", "<bar>"}}}));
+    client.send(LspClient::request(2, "shutdown"));
+    const QVector<QJsonObject> messages = client.messagesUntilResponse(2);
+    QCOMPARE(messages.size(), 1);
+    QCOMPARE(messages.first().value("id"), QJsonValue(2));
+}
+
+void TestLspDocuments::shouldCheckDocumentsByLanguageOrPath_data()
+{
+    QTest::addColumn<QString>("uri");
+    QTest::addColumn<QString>("languageId");
+    QTest::addColumn<bool>("checked");
+
+    QTest::newRow("html language") << "file:///notes/page"
+                                   << "html" << true;
+    QTest::newRow("xhtml language") << "untitled:Untitled-1"
+                                    << "xhtml" << true;
+    QTest::newRow(".html path") << "file:///site/a.html"
+                                << "" << true;
+    QTest::newRow(".htm path in capitals") << "file:///site/A.HTM"
+                                           << "plaintext" << true;
+    QTest::newRow(".xhtml path") << "file:///site/a.xhtml"
+                                 << "xml" << true;
+    QTest::newRow("encoded path") << "file:///my%20site/a%2Ehtml"
+                                  << "" << true;
+    QTest::newRow("text file") << "file:///site/notes.txt"
+                               << "plaintext" << false;
+    QTest::newRow("html only inside the path") << "file:///site.html/notes.md"
+                                               << "markdown" << false;
+    QTest::newRow("other language named like it") << "file:///a.vue"
+                                                  << "htmldjango" << false;
+}
+
+void TestLspDocuments::shouldCheckDocumentsByLanguageOrPath()
+{
+    QFETCH(QString, uri);
+    QFETCH(QString, languageId);
+    QFETCH(bool, checked);
+    LspClient client;
+    QVERIFY(client.initialize());
+    client.send(openNotification(uri, "<foo>", 1, languageId));
+    client.send(LspClient::request(2, "shutdown"));
+    const QVector<QJsonObject> messages = client.messagesUntilResponse(2);
+    QCOMPARE(messages.size(), checked ? 2 : 1);
+    if (checked)
+        QCOMPARE(diagnosticLines(messages.first()).size(), 1);
+}
+
+QTEST_GUILESS_MAIN(TestLspDocuments)
 #include "tst_lspdocuments.moc"
