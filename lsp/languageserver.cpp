@@ -7,6 +7,7 @@
 #include "messagewriter.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonParseError>
@@ -279,11 +280,13 @@ void LanguageServer::watchTagListFiles()
 {
     QJsonArray watchers{
         QJsonObject{{QStringLiteral("globPattern"), QStringLiteral("**/default.txt")}}};
-    const QJsonObject options{{QStringLiteral("watchers"), watchers}};
+    if (!tagLists.tagListFile().isEmpty())
+        watchers.append(QJsonObject{
+            {QStringLiteral("globPattern"), QFileInfo(tagLists.tagListFile()).absoluteFilePath()}});
     const QJsonObject registration{
         {QStringLiteral("id"), QStringLiteral("brackwise-tag-lists")},
         {QStringLiteral("method"), QStringLiteral("workspace/didChangeWatchedFiles")},
-        {QStringLiteral("registerOptions"), options}};
+        {QStringLiteral("registerOptions"), QJsonObject{{QStringLiteral("watchers"), watchers}}}};
     writer.send(requestMessage(QStringLiteral("brackwise-watch-tag-lists"),
                                QStringLiteral("client/registerCapability"),
                                {{QStringLiteral("registrations"), QJsonArray{registration}}}));

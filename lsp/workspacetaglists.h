@@ -27,6 +27,7 @@ public:
     bool dependsOn(const QString &filePath) const;
 
     const MarkupChecker &checker() const { return *current; }
+    const QString &tagListFile() const { return tagsFile; }
 
 private:
     QString defaultFile() const;

@@ -1,8 +1,245 @@
 #include "lspclient.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QUrl>
 #include <QtTest>
-class Placeholder : public QObject
+
+// The tag lists in force: default.txt of the workspace root, a tag list file
+// named by the client, and reading them again when they change.
+class TestLspTagLists : public QObject
 {
     Q_OBJECT
+
+private slots:
+    void init();
+    void shouldCheckWithTheWorkspaceTagLists_data();
+    void shouldCheckWithTheWorkspaceTagLists();
+    void shouldReloadTagListsWhenTheirFileChanges_data();
+    void shouldReloadTagListsWhenTheirFileChanges();
+    void shouldAskToWatchTagListFiles_data();
+    void shouldAskToWatchTagListFiles();
+
+private:
+    QString rootPath() const { return workspace->filePath("root"); }
+    QString rootUri() const { return QUrl::fromLocalFile(rootPath()).toString(); }
+
+    std::unique_ptr<QTemporaryDir> workspace;
 };
-QTEST_GUILESS_MAIN(Placeholder)
+
+namespace {
+
+const QString pageText = "<foo></foo><p>x</p>";
+const QString fooUnknown = "0:0-0:5 2 unknown-tag Tag <foo> is in neither tag list.";
+const QString fooStray = "0:5-0:11 1 stray-closing-tag Closing tag </foo> closes no open element.";
+const QString pUnknown = "0:11-0:14 2 unknown-tag Tag <p> is in neither tag list.";
+const QString pStray = "0:15-0:19 1 stray-closing-tag Closing tag </p> closes no open element.";
+
+bool writeFile(const QString &fileName, const QByteArray &content)
+{
+    QDir().mkpath(QFileInfo(fileName).absolutePath());
+    QFile file(fileName);
+    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
+}
+
+QString uriOf(const QString &path)
+{
+    return QUrl::fromLocalFile(path).toString();
+}
+
+QJsonObject textDocumentParams(const QString &uri)
+{
+    return {{"textDocument", QJsonObject{{"uri", uri}}}};
+}
+
+} // namespace
+
+void TestLspTagLists::init()
+{
+    workspace = std::make_unique<QTemporaryDir>();
+    QVERIFY(workspace->isValid());
+    QVERIFY(QDir().mkpath(rootPath()));
+}
+
+void TestLspTagLists::shouldCheckWithTheWorkspaceTagLists_data()
+{
+    QTest::addColumn<QByteArray>("defaultTxt"); // in the root; none when null
+    QTest::addColumn<QString>("rootGiven");     // rootUri, folder, both or none
+    QTest::addColumn<QString>("tagsFile");      // as given; written unless "missing"
+    QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<bool>("warned");
+
+    const QByteArray fooDouble = "\n<foo>";
+    QTest::newRow("built-in lists without default.txt")
+        << QByteArray() << "rootUri" << QString() << QStringList{fooUnknown, fooStray} << false;
+    QTest::newRow("default.txt in the rootUri")
+        << fooDouble << "rootUri" << QString() << QStringList{} << false;
+    QTest::newRow("default.txt in the first workspace folder")
+        << fooDouble << "folder" << QString() << QStringList{} << false;
+    QTest::newRow("rootUri before the workspace folders")
+        << fooDouble << "both" << QString() << QStringList{} << false;
+    QTest::newRow("no root: the built-in lists")
+        << fooDouble << "none" << QString() << QStringList{fooUnknown, fooStray} << false;
+    QTest::newRow("tag list file instead of default.txt")
+        << fooDouble << "rootUri"
+        << "{elsewhere}/tags.txt" << QStringList{fooUnknown, fooStray} << false;
+    QTest::newRow("tag list file with lists of its own")
+        << QByteArray() << "rootUri"
+        << "{elsewhere}/own.txt" << QStringList{fooUnknown, fooStray, pUnknown, pStray} << false;
+    QTest::newRow("relative tag list file, found from the root")
+        << QByteArray() << "rootUri"
+        << "lists/tags.txt" << QStringList{fooUnknown, fooStray} << false;
+    QTest::newRow("unreadable tag list file: a warning, and the workspace lists")
+        << fooDouble << "rootUri"
+        << "{elsewhere}/missing" << QStringList{} << true;
+}
+
+void TestLspTagLists::shouldCheckWithTheWorkspaceTagLists()
+{
+    QFETCH(QByteArray, defaultTxt);
+    QFETCH(QString, rootGiven);
+    QFETCH(QString, tagsFile);
+    QFETCH(QStringList, expected);
+    QFETCH(bool, warned);
+    if (!defaultTxt.isNull())
+        QVERIFY(writeFile(QDir(rootPath()).filePath("default.txt"), defaultTxt));
+    tagsFile.replace("{elsewhere}", workspace->filePath("elsewhere"));
+    if (!tagsFile.isEmpty() && !tagsFile.endsWith("missing")) {
+        // "own.txt" holds a list without <p>; the others the built-in tags but <foo>.
+        const QByteArray lists = tagsFile.endsWith("own.txt") ? "<br>\n<i>" : "<br>\n<p>";
+        QVERIFY(writeFile(QDir(rootPath()).filePath(tagsFile), lists));
+    }
+    QJsonObject params;
+    if (rootGiven == "rootUri" || rootGiven == "both")
+        params.insert("rootUri", rootUri());
+    if (rootGiven == "folder")
+        params.insert("workspaceFolders", QJsonArray{QJsonObject{{"uri", rootUri()}}});
+    if (rootGiven == "both")
+        params.insert("workspaceFolders",
+                      QJsonArray{QJsonObject{{"uri", uriOf(workspace->filePath("other"))}}});
+    if (!tagsFile.isEmpty())
+        params.insert("initializationOptions", QJsonObject{{"tagsFile", tagsFile}});
+
+    LspClient client;
+    QVERIFY(client.initialize(params));
+    const QString uri = uriOf(QDir(rootPath()).filePath("page.html"));
+    client.send(openNotification(uri, pageText));
+    const std::optional<QJsonObject> publication = client.waitForDiagnostics(uri);
+    QVERIFY(publication);
+    QCOMPARE(diagnosticLines(*publication), expected);
+    client.send(LspClient::request(2, "shutdown"));
+    const QVector<QJsonObject> messages = client.messagesUntilResponse(2);
+    const auto warning = std::find_if(messages.begin(), messages.end(), [](const QJsonObject &m) {
+        return m.value("method") == "window/showMessage";
+    });
+    QCOMPARE(warning != messages.end(), warned);
+    if (warned) {
+        const QJsonObject shown = warning->value("params").toObject();
+        QCOMPARE(shown.value("type"), QJsonValue(2));
+        QVERIFY(shown.value("message").toString().contains("cannot read tag list '" + tagsFile));
+    }
+}
+
+void TestLspTagLists::shouldReloadTagListsWhenTheirFileChanges_data()
+{
+    QTest::addColumn<QString>("changedFile"); // relative to the root
+    QTest::addColumn<QString>("notification");
+    QTest::addColumn<bool>("useTagsFile");
+    QTest::addColumn<bool>("reloaded");
+
+    QTest::newRow("watched default.txt") << "default.txt"
+                                         << "workspace/didChangeWatchedFiles" << false << true;
+    QTest::newRow("saved default.txt") << "default.txt"
+                                       << "textDocument/didSave" << false << true;
+    QTest::newRow("watched tag list file") << "tags.txt"
+                                           << "workspace/didChangeWatchedFiles" << true << true;
+    QTest::newRow("default.txt of a subfolder")
+        << "sub/default.txt"
+        << "workspace/didChangeWatchedFiles" << false << false;
+    QTest::newRow("another file saved") << "notes.txt"
+                                        << "textDocument/didSave" << false << false;
+}
+
+void TestLspTagLists::shouldReloadTagListsWhenTheirFileChanges()
+{
+    QFETCH(QString, changedFile);
+    QFETCH(QString, notification);
+    QFETCH(bool, useTagsFile);
+    QFETCH(bool, reloaded);
+    const QString changedPath = QDir(rootPath()).filePath(changedFile);
+    if (useTagsFile)
+        QVERIFY(writeFile(changedPath, "<br>\n<p>"));
+    QJsonObject params{{"rootUri", rootUri()}};
+    if (useTagsFile)
+        params.insert("initializationOptions", QJsonObject{{"tagsFile", changedPath}});
+    LspClient client;
+    QVERIFY(client.initialize(params));
+    const QString uri = uriOf(QDir(rootPath()).filePath("page.html"));
+    client.send(openNotification(uri, pageText));
+    const std::optional<QJsonObject> before = client.waitForDiagnostics(uri);
+    QVERIFY(before);
+    QCOMPARE(diagnosticLines(*before), QStringList({fooUnknown, fooStray}));
+
+    QVERIFY(writeFile(changedPath, useTagsFile ? "<br>\n<p>,<foo>" : "\n<foo>"));
+    const QJsonObject changedParams =
+        notification == "textDocument/didSave"
+            ? textDocumentParams(uriOf(changedPath))
+            : QJsonObject{
+                  {"changes", QJsonArray{QJsonObject{{"uri", uriOf(changedPath)}, {"type", 2}}}}};
+    client.send(LspClient::notification(notification, changedParams));
+    client.send(LspClient::request(2, "shutdown"));
+    const QVector<QJsonObject> messages = client.messagesUntilResponse(2);
+    QCOMPARE(messages.size(), reloaded ? 2 : 1);
+    if (reloaded)
+        QCOMPARE(diagnosticLines(messages.first()), QStringList{});
+}
+
+void TestLspTagLists::shouldAskToWatchTagListFiles_data()
+{
+    QTest::addColumn<bool>("clientCanRegister");
+    QTest::addColumn<bool>("useTagsFile");
+
+    QTest::newRow("client that registers watchers") << true << false;
+    QTest::newRow("client that registers watchers, with a tag list file") << true << true;
+    QTest::newRow("client that cannot") << false << false;
+}
+
+void TestLspTagLists::shouldAskToWatchTagListFiles()
+{
+    QFETCH(bool, clientCanRegister);
+    QFETCH(bool, useTagsFile);
+    const QString tagsFile = QDir(rootPath()).filePath("tags.txt");
+    const QJsonObject watching{{"dynamicRegistration", clientCanRegister}};
+    QJsonObject params{
+        {"rootUri", rootUri()},
+        {"capabilities",
+         QJsonObject{{"workspace", QJsonObject{{"didChangeWatchedFiles", watching}}}}}};
+    if (useTagsFile)
+        params.insert("initializationOptions", QJsonObject{{"tagsFile", tagsFile}});
+    LspClient client;
+    QVERIFY(client.initialize(params));
+    client.send(LspClient::request(2, "shutdown"));
+    const QVector<QJsonObject> messages = client.messagesUntilResponse(2);
+    QStringList patterns;
+    for (const QJsonObject &message : messages) {
+        if (message.value("method") != "client/registerCapability")
+            continue;
+        QVERIFY(message.contains("id"));
+        const QJsonObject registration =
+            message.value("params").toObject().value("registrations").toArray().first().toObject();
+        QCOMPARE(registration.value("method"), QJsonValue("workspace/didChangeWatchedFiles"));
+        for (const QJsonValue &watcher :
+             registration.value("registerOptions").toObject().value("watchers").toArray())
+            patterns << watcher.toObject().value("globPattern").toString();
+    }
+    QStringList expected;
+    if (clientCanRegister)
+        expected << "**/default.txt";
+    if (clientCanRegister && useTagsFile)
+        expected << tagsFile;
+    QCOMPARE(patterns, expected);
+}
+
+QTEST_GUILESS_MAIN(TestLspTagLists)
 #include "tst_lsptaglists.moc"
