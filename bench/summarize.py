@@ -3,7 +3,8 @@
 
 Prints the engine's MB/s (decimal megabytes of UTF-8 input) next to the scan
 floor, the time ratio at ten times the size for every generated shape, and
-Check Input against setPlainText for the window.
+Check Input against setPlainText for the window, and the language server's
+answer to a change against a brackwise-check run on the same page.
 
     bench/summarize.py engine.json [window.json ...]
 """
@@ -12,6 +13,7 @@ import re
 import sys
 
 SCALING_GOAL = 12.0
+LSP_GOAL = 3.0
 
 
 def load(paths):
@@ -102,11 +104,34 @@ def window_table(runs):
     print()
 
 
+def lsp_table(runs):
+    prefix = "lsp/changeToDiagnostics/"
+    # wall-clock runs carry "/real_time" in their names
+    names = [n[len(prefix):] for n in runs if n.startswith(prefix)]
+    if not names:
+        return
+    print("language server: one-character didChange to its publishDiagnostics, against one")
+    print(f"brackwise-check run on the same page (goal: ratio at most {LSP_GOAL:.0f})")
+    print(f"{'input':28} {'brackwise-check ms':>19} {'change ms':>10} {'ratio':>7} {'faults':>8}")
+    for name in names:
+        change = runs[prefix + name]
+        check = runs.get("lsp/checkProgram/" + name)
+        name = name.removesuffix("/real_time")
+        check_ms = seconds(check) * 1e3 if check else float("nan")
+        change_ms = seconds(change) * 1e3
+        ratio = change_ms / check_ms
+        flag = "  <-- above goal" if ratio > LSP_GOAL else ""
+        faults = int(change.get("faults", 0))
+        print(f"{name:28} {check_ms:19.1f} {change_ms:10.1f} {ratio:7.2f} {faults:8d}{flag}")
+    print()
+
+
 def main():
     runs = load(sys.argv[1:])
     engine_table(runs)
     scaling_table(runs)
     window_table(runs)
+    lsp_table(runs)
 
 
 if __name__ == "__main__":
