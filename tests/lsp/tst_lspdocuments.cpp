@@ -86,7 +86,7 @@ void TestLspDocuments::shouldPublishOneDiagnosticPerFault()
 void TestLspDocuments::shouldApplyEdits_data()
 {
     QTest::addColumn<QString>("text");
-    QTest::addColumn<QByteArray>("changes");
+    QTest::addColumn<QJsonArray>("changes");
     QTest::addColumn<QStringList>("expected");
 
     const QString foo = "2 unknown-tag Tag <foo> is in neither tag list.";
@@ -94,77 +94,55 @@ void TestLspDocuments::shouldApplyEdits_data()
     const auto at = [](const char *range, const QString &rest) {
         return QString::fromLatin1(range) + ' ' + rest;
     };
+    const auto whole = [](const QString &text) { return QJsonObject{{"text", text}}; };
     QTest::newRow("line inserted before a fault")
-        << QString("<foo>")
-        << QByteArray(
-               R"([{"range":{"start":{"line":0,"character":0},"end":{"line":0,"character":0}},"text":"\n"}])")
+        << QString("<foo>") << QJsonArray{rangeChange(0, 0, 0, 0, "\n")}
         << QStringList{at("1:0-1:5", foo)};
     QTest::newRow("surrogate pair removed")
-        << QString::fromUtf8("a😀<foo>")
-        << QByteArray(
-               R"([{"range":{"start":{"line":0,"character":1},"end":{"line":0,"character":3}},"text":""}])")
+        << QString::fromUtf8("a😀<foo>") << QJsonArray{rangeChange(0, 1, 0, 3, "")}
         << QStringList{at("0:1-0:6", foo)};
     QTest::newRow("insertion after a surrogate pair")
-        << QString::fromUtf8("😀<foo>")
-        << QByteArray(
-               R"([{"range":{"start":{"line":0,"character":2},"end":{"line":0,"character":2}},"text":"<bar>"}])")
+        << QString::fromUtf8("😀<foo>") << QJsonArray{rangeChange(0, 2, 0, 2, "<bar>")}
         << QStringList{at("0:2-0:7", bar), at("0:7-0:12", foo)};
     QTest::newRow("CRLF removed, lines joined")
-        << QString("<foo>\r\n<bar>")
-        << QByteArray(
-               R"([{"range":{"start":{"line":0,"character":5},"end":{"line":1,"character":0}},"text":""}])")
+        << QString("<foo>\r\n<bar>") << QJsonArray{rangeChange(0, 5, 1, 0, "")}
         << QStringList{at("0:0-0:5", foo), at("0:5-0:10", bar)};
     QTest::newRow("character past a CRLF line's end lands before the CRLF")
-        << QString("<p>\r\n</p>")
-        << QByteArray(
-               R"([{"range":{"start":{"line":0,"character":99},"end":{"line":0,"character":99}},"text":"<foo>"}])")
+        << QString("<p>\r\n</p>") << QJsonArray{rangeChange(0, 99, 0, 99, "<foo>")}
         << QStringList{at("0:3-0:8", foo)};
     QTest::newRow("position after a lone CR")
-        << QString("<p>\r</p>")
-        << QByteArray(
-               R"([{"range":{"start":{"line":1,"character":4},"end":{"line":1,"character":4}},"text":"<foo>"}])")
+        << QString("<p>\r</p>") << QJsonArray{rangeChange(1, 4, 1, 4, "<foo>")}
         << QStringList{at("1:4-1:9", foo)};
     QTest::newRow("line past the end appends")
-        << QString("<p></p>")
-        << QByteArray(
-               R"([{"range":{"start":{"line":5,"character":0},"end":{"line":9,"character":3}},"text":"<foo>"}])")
+        << QString("<p></p>") << QJsonArray{rangeChange(5, 0, 9, 3, "<foo>")}
         << QStringList{at("0:7-0:12", foo)};
     QTest::newRow("negative position is the start")
-        << QString("<foo>")
-        << QByteArray(
-               R"([{"range":{"start":{"line":-3,"character":-3},"end":{"line":0,"character":-1}},"text":"<bar>"}])")
+        << QString("<foo>") << QJsonArray{rangeChange(-3, -3, 0, -1, "<bar>")}
         << QStringList{at("0:0-0:5", bar), at("0:5-0:10", foo)};
     QTest::newRow("range given end first")
-        << QString("<foo>xyz<bar>")
-        << QByteArray(
-               R"([{"range":{"start":{"line":0,"character":8},"end":{"line":0,"character":5}},"text":""}])")
+        << QString("<foo>xyz<bar>") << QJsonArray{rangeChange(0, 8, 0, 5, "")}
         << QStringList{at("0:0-0:5", foo), at("0:5-0:10", bar)};
-    QTest::newRow("whole replacement") << QString("<foo>") << QByteArray(R"([{"text":"\n<bar>"}])")
-                                       << QStringList{at("1:0-1:5", bar)};
+    QTest::newRow("whole replacement")
+        << QString("<foo>") << QJsonArray{whole("\n<bar>")} << QStringList{at("1:0-1:5", bar)};
     QTest::newRow("changes of one message apply in order")
         << QString("<foo>")
-        << QByteArray(
-               R"([{"range":{"start":{"line":0,"character":0},"end":{"line":0,"character":0}},"text":"\n"},)"
-               R"({"range":{"start":{"line":1,"character":0},"end":{"line":1,"character":0}},"text":"<bar>"}])")
+        << QJsonArray{rangeChange(0, 0, 0, 0, "\n"), rangeChange(1, 0, 1, 0, "<bar>")}
         << QStringList{at("1:0-1:5", bar), at("1:5-1:10", foo)};
     QTest::newRow("whole replacement, then a range in the new text")
-        << QString("<foo>")
-        << QByteArray(
-               R"([{"text":"a\r\nb"},)"
-               R"({"range":{"start":{"line":1,"character":1},"end":{"line":1,"character":1}},"text":"<bar>"}])")
+        << QString("<foo>") << QJsonArray{whole("a\r\nb"), rangeChange(1, 1, 1, 1, "<bar>")}
         << QStringList{at("1:1-1:6", bar)};
 }
 
 void TestLspDocuments::shouldApplyEdits()
 {
     QFETCH(QString, text);
-    QFETCH(QByteArray, changes);
+    QFETCH(QJsonArray, changes);
     QFETCH(QStringList, expected);
     LspClient client;
     QVERIFY(client.initialize());
     client.send(openNotification(pageUri, text, 1));
     QVERIFY(client.waitForDiagnostics(pageUri));
-    client.send(changeNotification(pageUri, 2, changesOf(changes)));
+    client.send(changeNotification(pageUri, 2, changes));
     const std::optional<QJsonObject> publication = client.waitForDiagnostics(pageUri);
     QVERIFY(publication);
     QCOMPARE(versionOf(*publication), 2);
@@ -180,10 +158,7 @@ void TestLspDocuments::shouldIgnoreInvalidChangeWhole()
     QVERIFY(client.waitForDiagnostics(pageUri));
     client.send(changeNotification(
         pageUri, 2, changesOf(R"([{"text":"<bar>"},{"range":{"start":{"line":0}},"text":""}])")));
-    client.send(changeNotification(
-        pageUri, 3,
-        changesOf(
-            R"([{"range":{"start":{"line":0,"character":0},"end":{"line":0,"character":0}},"text":"\n"}])")));
+    client.send(changeNotification(pageUri, 3, QJsonArray{rangeChange(0, 0, 0, 0, "\n")}));
     const std::optional<QJsonObject> publication = client.waitForDiagnostics(pageUri);
     QVERIFY(publication);
     QCOMPARE(versionOf(*publication), 3);

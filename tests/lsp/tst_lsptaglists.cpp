@@ -48,6 +48,14 @@ QString uriOf(const QString &path)
     return QUrl::fromLocalFile(path).toString();
 }
 
+// Opens page.html of the root and waits for its diagnostics.
+std::optional<QJsonObject> openPage(LspClient &client, const QString &root)
+{
+    const QString uri = uriOf(QDir(root).filePath("page.html"));
+    client.send(openNotification(uri, pageText));
+    return client.waitForDiagnostics(uri);
+}
+
 QJsonObject textDocumentParams(const QString &uri)
 {
     return {{"textDocument", QJsonObject{{"uri", uri}}}};
@@ -123,9 +131,7 @@ void TestLspTagLists::shouldCheckWithTheWorkspaceTagLists()
 
     LspClient client;
     QVERIFY(client.initialize(params));
-    const QString uri = uriOf(QDir(rootPath()).filePath("page.html"));
-    client.send(openNotification(uri, pageText));
-    const std::optional<QJsonObject> publication = client.waitForDiagnostics(uri);
+    const std::optional<QJsonObject> publication = openPage(client, rootPath());
     QVERIFY(publication);
     QCOMPARE(diagnosticLines(*publication), expected);
     client.send(LspClient::request(2, "shutdown"));
@@ -175,9 +181,7 @@ void TestLspTagLists::shouldReloadTagListsWhenTheirFileChanges()
         params.insert("initializationOptions", QJsonObject{{"tagsFile", changedPath}});
     LspClient client;
     QVERIFY(client.initialize(params));
-    const QString uri = uriOf(QDir(rootPath()).filePath("page.html"));
-    client.send(openNotification(uri, pageText));
-    const std::optional<QJsonObject> before = client.waitForDiagnostics(uri);
+    const std::optional<QJsonObject> before = openPage(client, rootPath());
     QVERIFY(before);
     QCOMPARE(diagnosticLines(*before), QStringList({fooUnknown, fooStray}));
 
