@@ -270,7 +270,7 @@ void LanguageServer::reloadTagLists()
 {
     const QString error = tagLists.reload();
     if (!error.isEmpty())
-        showWarning(tr("%1; the workspace's tag lists are in force.").arg(error));
+        showWarning(tr("%1; the built-in tag lists are in force.").arg(error));
     for (const auto &document : documents)
         pending.insert(document.first);
 }

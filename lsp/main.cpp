@@ -37,7 +37,7 @@ QString description()
               "relative PATH is found from the root. When default.txt of the root or the tag\n"
               "list file is saved in the editor or changes on disk, the lists are read again\n"
               "and every open document is checked again. A tag list file that cannot be read\n"
-              "is shown to the editor as a warning, and the lists of the workspace are used.\n\n"
+              "is shown to the editor as a warning, and the built-in lists are used.\n\n"
               "Faults in the input stream (a message that is not JSON, a header without\n"
               "Content-Length, a body cut short) are reported on standard error, and the\n"
               "server goes on with the next message.\n\n"

@@ -39,7 +39,7 @@ QString WorkspaceTagLists::reload()
 {
     QString error;
     TagLists lists{builtinSingleTags(), builtinDoubleTags()};
-    if (!root.isEmpty())
+    if (tagsFile.isEmpty() && !root.isEmpty())
         lists = startingTagLists(root);
     if (!tagsFile.isEmpty()) {
         if (const std::optional<TagLists> fromFile = tagListsOfFile(tagsFile, error))

@@ -19,8 +19,8 @@ public:
     // means none.
     void configure(const QString &rootDirectory, const QString &tagsFile);
 
-    // Reads the lists again. When the tag list file cannot be read, the lists
-    // of the workspace come into force and the reason is returned.
+    // Reads the lists again. When the tag list file cannot be read, the
+    // built-in lists come into force and the reason is returned.
     QString reload();
 
     // Whether a change to the file may change the lists.

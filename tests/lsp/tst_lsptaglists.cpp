@@ -98,9 +98,9 @@ void TestLspTagLists::shouldCheckWithTheWorkspaceTagLists_data()
     QTest::newRow("relative tag list file, found from the root")
         << QByteArray() << "rootUri"
         << "lists/tags.txt" << QStringList{fooUnknown, fooStray} << false;
-    QTest::newRow("unreadable tag list file: a warning, and the workspace lists")
+    QTest::newRow("unreadable tag list file: a warning, and the built-in lists")
         << fooDouble << "rootUri"
-        << "{elsewhere}/missing" << QStringList{} << true;
+        << "{elsewhere}/missing" << QStringList{fooUnknown, fooStray} << true;
 }
 
 void TestLspTagLists::shouldCheckWithTheWorkspaceTagLists()
