@@ -1,20 +1,20 @@
 #pragma once
 
+#include "outputwriter.h"
+
 #include <QJsonObject>
 
 // Writes protocol messages to a file descriptor, each behind its
-// Content-Length header. Once a write fails, nothing more is written.
+// Content-Length header and handed over whole at once. Once a write fails,
+// nothing more is written.
 class MessageWriter
 {
 public:
-    explicit MessageWriter(int fd) : fd(fd) {}
+    explicit MessageWriter(int fd) : output(fd) {}
 
     bool send(const QJsonObject &message);
-    bool failed() const { return hasFailed; }
+    bool failed() const { return output.failed(); }
 
 private:
-    bool writeAll(const QByteArray &bytes);
-
-    const int fd;
-    bool hasFailed = false;
+    OutputWriter output;
 };
