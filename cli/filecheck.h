@@ -17,5 +17,6 @@ struct FileReport
     QByteArray output; // the faults, formatted
 };
 
-// Reads, decodes and checks one input, then formats its faults.
+// Reads, decodes and checks one input, then formats its faults; on the
+// calling thread, whose read buffer it reuses.
 FileReport checkInput(const Input &input, const MarkupChecker &checker, OutputFormat format);

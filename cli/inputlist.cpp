@@ -7,15 +7,18 @@
 #include <algorithm>
 #include <cerrno>
 
+#include <vector>
+
 #ifndef Q_OS_WIN
 #include <dirent.h>
+#include <sys/stat.h>
 #endif
 
 namespace {
 
 const char *const markupSuffixes[] = {".html", ".htm", ".xhtml"};
 
-bool hasMarkupSuffix(const QString &name)
+template <typename Name> bool hasMarkupSuffix(const Name &name)
 {
     for (const char *suffix : markupSuffixes) {
         if (name.endsWith(QLatin1String(suffix), Qt::CaseInsensitive))
@@ -33,28 +36,79 @@ QString joinPath(const QString &directory, const QString &name)
     return directory % QLatin1Char('/') % name;
 }
 
-// QDir reports an unreadable directory as an empty one; ask the system why.
-QString listingError(const QString &directory)
-{
 #ifndef Q_OS_WIN
+
+struct DirectoryEntry
+{
+    QByteArray name;
+    unsigned char type; // DT_DIR, DT_REG, DT_LNK, or DT_UNKNOWN when the listing did not say
+};
+
+unsigned char typeOf(const QByteArray &fileName)
+{
+    struct stat status;
+    if (::lstat(fileName.constData(), &status) != 0)
+        return DT_UNKNOWN;
+    if (S_ISDIR(status.st_mode))
+        return DT_DIR;
+    return S_ISLNK(status.st_mode) ? DT_LNK : S_ISREG(status.st_mode) ? DT_REG : DT_UNKNOWN;
+}
+
+bool isDotOrDotDot(const char *name)
+{
+    return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
+}
+
+// The whole listing first, so that no directory stays open while the walk goes
+// deeper. The types come with the names: only links and files need a stat.
+bool listDirectory(const QString &directory, std::vector<DirectoryEntry> &entries, QString &error)
+{
     DIR *handle = ::opendir(QFile::encodeName(directory).constData());
-    if (handle) {
-        ::closedir(handle);
-        return QString();
+    if (!handle) {
+        error = qt_error_string(errno);
+        return false;
     }
-    return qt_error_string(errno);
-#else
-    if (QDir(directory).isReadable())
-        return QString();
-    return QCoreApplication::translate("brackwise-check", "Permission denied");
-#endif
+    while (const dirent *entry = ::readdir(handle)) {
+        if (!isDotOrDotDot(entry->d_name))
+            entries.push_back({QByteArray(entry->d_name), entry->d_type});
+    }
+    ::closedir(handle);
+    return true;
 }
 
 void collectDirectory(const QString &directory, QVector<Input> &found)
 {
-    const QString error = listingError(directory);
-    if (!error.isEmpty()) {
+    std::vector<DirectoryEntry> entries;
+    QString error;
+    if (!listDirectory(directory, entries, error)) {
         found.append({directory, QString(), error, 0});
+        return;
+    }
+    const QByteArray prefix = QFile::encodeName(joinPath(directory, QString()));
+    for (const DirectoryEntry &entry : entries) {
+        const QByteArray fileName = prefix + entry.name;
+        const unsigned char type = entry.type != DT_UNKNOWN ? entry.type : typeOf(fileName);
+        if (type == DT_DIR) {
+            collectDirectory(joinPath(directory, QFile::decodeName(entry.name)), found);
+            continue;
+        }
+        // Links to files count as files; links to directories are not followed.
+        struct stat status;
+        if ((type != DT_REG && type != DT_LNK) || !hasMarkupSuffix(QLatin1String(entry.name)) ||
+            ::stat(fileName.constData(), &status) != 0 || !S_ISREG(status.st_mode))
+            continue;
+        const QString path = joinPath(directory, QFile::decodeName(entry.name));
+        found.append({path, path, QString(), status.st_size});
+    }
+}
+
+#else
+
+void collectDirectory(const QString &directory, QVector<Input> &found)
+{
+    if (!QDir(directory).isReadable()) {
+        found.append({directory, QString(),
+                      QCoreApplication::translate("brackwise-check", "Permission denied"), 0});
         return;
     }
     const QFileInfoList entries = QDir(directory).entryInfoList(
@@ -69,6 +123,8 @@ void collectDirectory(const QString &directory, QVector<Input> &found)
         }
     }
 }
+
+#endif
 
 QVector<Input> directoryInputs(const QString &directory)
 {

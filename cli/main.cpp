@@ -23,16 +23,16 @@ void ignoreBrokenPipes()
 #endif
 }
 
-// glibc gives each thread a heap of its own, and by default lets a heap keep
-// as much freed memory as the largest text it has seen. Both make peak memory
-// grow with the number of threads and pages instead of staying near that of
-// the largest page: use one heap, hand large texts back to the system as soon
-// as they are freed, and keep only a little free memory.
-void keepHeapSmall()
+// Each checking thread reuses its own read buffer and gets a heap of its own
+// from glibc, so threads never wait for each other's allocations. What could
+// still make peak memory grow with the number of pages is a heap keeping the
+// memory of large texts once they are freed: hand blocks of a megabyte and
+// more straight back to the system, and keep little free memory at a heap's
+// top.
+void keepHeapsSmall()
 {
 #ifdef __GLIBC__
     const int largeBlock = 1024 * 1024;
-    mallopt(M_ARENA_MAX, 1);
     mallopt(M_MMAP_THRESHOLD, largeBlock);
     mallopt(M_TRIM_THRESHOLD, 2 * largeBlock);
 #endif
@@ -68,7 +68,7 @@ int run(const CommandLine &commandLine, OutputWriter &out, OutputWriter &err)
 int main(int argc, char *argv[])
 {
     ignoreBrokenPipes();
-    keepHeapSmall();
+    keepHeapsSmall();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("brackwise-check"));
     QCoreApplication::setApplicationVersion(QStringLiteral(BRACKWISE_VERSION));

@@ -1,87 +1,145 @@
 #include "orderedrun.h"
 
 #include <algorithm>
-#include <condition_variable>
-#include <mutex>
-#include <optional>
+#include <atomic>
+#include <chrono>
 #include <thread>
 #include <vector>
 
 namespace {
 
-class ReportQueue
+// Reports that may wait for their turn ahead of the one awaited: enough that
+// a slow input rarely stops the others, few enough to stay small.
+const int reportsAhead = 1024;
+// Inputs below this take only their thread's own buffer; larger ones count
+// against a shared budget.
+const qint64 smallInputSize = 256 * 1024;
+
+// Waiting happens only when the output or a large input holds the others
+// up: a short sleep then costs nothing, and no wake-up is ever needed.
+void pause(int &rounds)
+{
+    if (++rounds < 64)
+        std::this_thread::yield();
+    else
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+}
+
+// The bytes of large inputs being checked at once.
+class LargeInputBudget
 {
 public:
-    ReportQueue(const QVector<qint64> &sizes, int aheadLimit)
-        : sizes(sizes), done(size_t(sizes.size())), count(sizes.size()), aheadLimit(aheadLimit),
-          sizeLimit(*std::max_element(sizes.begin(), sizes.end()))
+    explicit LargeInputBudget(qint64 limit) : limit(limit) {}
+
+    void take(qint64 size)
+    {
+        int rounds = 0;
+        qint64 used = inUse.load();
+        for (;;) {
+            if ((used == 0 || used + size <= limit) &&
+                inUse.compare_exchange_weak(used, used + size))
+                return;
+            if (used != 0 && used + size > limit) {
+                pause(rounds);
+                used = inUse.load();
+            }
+        }
+    }
+
+    void giveBack(qint64 size) { inUse -= size; }
+
+private:
+    const qint64 limit;
+    std::atomic<qint64> inUse{0};
+};
+
+struct alignas(64) Slot
+{
+    std::atomic<int> readyIndex{-1}; // the index whose report the slot holds
+    FileReport report;
+};
+
+class OrderedRun
+{
+public:
+    OrderedRun(const QVector<qint64> &sizes, const std::function<FileReport(int)> &check,
+               const std::function<bool(FileReport &&)> &deliver)
+        : sizes(sizes), count(sizes.size()), check(check), deliver(deliver),
+          slots(size_t(std::min(count, reportsAhead))),
+          budget(*std::max_element(sizes.begin(), sizes.end()))
     {
     }
 
-    // The next index to check, or -1 when there is none (or the run stopped).
-    int takeIndex()
+    void work()
     {
-        std::unique_lock<std::mutex> lock(mutex);
-        ++waiting;
-        canStart.wait(lock, [this] { return stopped || nextToStart >= count || mayStartNext(); });
-        --waiting;
-        if (stopped || nextToStart >= count)
-            return -1;
-        sizeInProgress += sizes.at(nextToStart);
-        return nextToStart++;
-    }
-
-    void put(int index, FileReport &&report)
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        done[size_t(index)] = std::move(report);
-        sizeInProgress -= sizes.at(index);
-        if (index == nextToDeliver)
-            reportReady.notify_one();
-        if (waiting > 0)
-            canStart.notify_all();
-    }
-
-    FileReport take(int index)
-    {
-        std::unique_lock<std::mutex> lock(mutex);
-        reportReady.wait(lock, [&] { return done[size_t(index)].has_value(); });
-        FileReport report = std::move(*done[size_t(index)]);
-        done[size_t(index)].reset();
-        nextToDeliver = index + 1;
-        if (waiting > 0)
-            canStart.notify_all();
-        return report;
-    }
-
-    void stop()
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        stopped = true;
-        canStart.notify_all();
+        for (;;) {
+            const int index = nextToStart++;
+            if (index >= count || stopped || !waitForRoom(index))
+                return;
+            Slot &slot = slotOf(index);
+            slot.report = checkWithinBudget(index);
+            slot.readyIndex = index;
+            deliverReady();
+        }
     }
 
 private:
-    bool mayStartNext() const
+    Slot &slotOf(int index) { return slots[size_t(index) % slots.size()]; }
+
+    // The slot of index is free once the report of index - slots is delivered.
+    bool waitForRoom(int index)
     {
-        if (nextToStart >= nextToDeliver + aheadLimit)
-            return false;
-        return sizeInProgress == 0 || sizeInProgress + sizes.at(nextToStart) <= sizeLimit;
+        int rounds = 0;
+        while (index - nextToDeliver >= int(slots.size())) {
+            if (stopped)
+                return false;
+            pause(rounds);
+        }
+        return true;
     }
 
-    std::mutex mutex;
-    std::condition_variable reportReady;
-    std::condition_variable canStart;
+    FileReport checkWithinBudget(int index)
+    {
+        const qint64 size = sizes.at(index);
+        if (size < smallInputSize)
+            return check(index);
+        budget.take(size);
+        FileReport report = check(index);
+        budget.giveBack(size);
+        return report;
+    }
+
+    // Whoever holds the turn delivers; a thread that finds it taken leaves
+    // its report to the holder, who looks once more after letting go.
+    void deliverReady()
+    {
+        for (;;) {
+            if (delivering.exchange(true))
+                return;
+            int next = nextToDeliver;
+            while (next < count && slotOf(next).readyIndex == next) {
+                FileReport report = std::move(slotOf(next).report);
+                nextToDeliver = ++next;
+                if (!stopped && !deliver(std::move(report)))
+                    stopped = true;
+            }
+            delivering = false;
+            if (next >= count || slotOf(next).readyIndex != next)
+                return;
+        }
+    }
+
     const QVector<qint64> &sizes;
-    std::vector<std::optional<FileReport>> done;
     const int count;
-    const int aheadLimit;
-    const qint64 sizeLimit;
-    qint64 sizeInProgress = 0;
-    int nextToStart = 0;
-    int nextToDeliver = 0;
-    int waiting = 0;
-    bool stopped = false;
+    const std::function<FileReport(int)> &check;
+    const std::function<bool(FileReport &&)> &deliver;
+    std::vector<Slot> slots;
+    LargeInputBudget budget;
+    // Apart, as every thread takes from the one and reads the other.
+    alignas(64) std::atomic<int> nextToStart{0};
+    alignas(64) std::atomic<int> nextToDeliver{0};
+    alignas(64) std::atomic<bool> delivering{false};
+    std::atomic<bool> stopped{false};
 };
 
 } // namespace
@@ -93,24 +151,12 @@ void runInOrder(const QVector<qint64> &sizes, int threadCount,
     const int count = sizes.size();
     if (count == 0)
         return;
-    const int threads = std::max(1, std::min(threadCount, count));
-    // Waking a sleeping thread costs more than checking a small page, so the
-    // workers may run well ahead of the output: what waits is only the small
-    // formatted reports.
-    ReportQueue queue(sizes, std::max(256, 32 * threads));
+    OrderedRun run(sizes, check, deliver);
+    const int helpers = std::max(0, std::min(threadCount, count) - 1);
     std::vector<std::thread> pool;
-    for (int i = 0; i < threads; ++i) {
-        pool.emplace_back([&] {
-            for (int index = queue.takeIndex(); index >= 0; index = queue.takeIndex())
-                queue.put(index, check(index));
-        });
-    }
-    for (int index = 0; index < count; ++index) {
-        if (!deliver(queue.take(index))) {
-            queue.stop();
-            break;
-        }
-    }
+    for (int i = 0; i < helpers; ++i)
+        pool.emplace_back([&run] { run.work(); });
+    run.work();
     for (std::thread &thread : pool)
         thread.join();
 }
