@@ -132,11 +132,8 @@ ExitStatus runCheckCommand(const CheckOptions &options, OutputWriter &out, Outpu
     const MarkupChecker checker(lists.singleTags, lists.doubleTags);
     ReportPrinter printer(options.format, out, err);
     printer.begin();
-    QVector<qint64> sizes;
-    for (const Input &input : inputs)
-        sizes.append(input.size);
     runInOrder(
-        sizes, std::min(options.threadCount, maxThreads),
+        inputs.size(), std::min(options.threadCount, maxThreads),
         [&](int index) { return checkInput(inputs.at(index), checker, options.format); },
         [&](FileReport &&report) { return printer.print(report); });
     if (out.failed() || !printer.end())

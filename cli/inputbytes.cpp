@@ -1,5 +1,7 @@
 #include "inputbytes.h"
 
+#include "largeinputbudget.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <cerrno>
@@ -26,6 +28,7 @@ const qint64 maxInputBytes = 1000 * 1000 * 1000;
 
 // Reused from input to input; one per thread, so reading takes no lock.
 thread_local QByteArray threadBuffer;
+LargeInputBudget largeInputs;
 
 QString tooLarge()
 {
@@ -125,8 +128,12 @@ bool InputBytes::read(const Input &input, QString &error)
     }
     // Standard input is read from where it stands, which need not be its start.
     const bool large = status.st_size >= smallestMappedFile;
-    if (regular && file.owned && large && mapped.map(file.fd, status.st_size))
-        return true;
+    if (regular && file.owned && large) {
+        largeInputs.take(status.st_size);
+        budgetTaken = status.st_size;
+        if (mapped.map(file.fd, status.st_size))
+            return true;
+    }
     return readAll(file.fd, regular ? status.st_size : 0, error);
 }
 
@@ -185,6 +192,8 @@ bool InputBytes::readAll(int fd, qint64 expectedSize, QString &error)
 void InputBytes::release()
 {
     mapped.unmap();
+    largeInputs.giveBack(budgetTaken);
+    budgetTaken = 0;
     bufferedSize = 0;
     if (buffer.size() > smallestMappedFile)
         buffer = QByteArray();

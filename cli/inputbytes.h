@@ -38,5 +38,6 @@ private:
 
     QByteArray &buffer;
     qint64 bufferedSize = 0;
+    qint64 budgetTaken = 0; // of the large inputs held at once
     MappedFile mapped;
 };

@@ -54,6 +54,14 @@ unsigned char typeOf(const QByteArray &fileName)
     return S_ISLNK(status.st_mode) ? DT_LNK : S_ISREG(status.st_mode) ? DT_REG : DT_UNKNOWN;
 }
 
+bool isFile(unsigned char type, const QByteArray &fileName)
+{
+    if (type == DT_REG)
+        return true;
+    struct stat status;
+    return type == DT_LNK && ::stat(fileName.constData(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
 bool isDotOrDotDot(const char *name)
 {
     return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
@@ -81,7 +89,7 @@ void collectDirectory(const QString &directory, QVector<Input> &found)
     std::vector<DirectoryEntry> entries;
     QString error;
     if (!listDirectory(directory, entries, error)) {
-        found.append({directory, QString(), error, 0});
+        found.append({directory, QString(), error});
         return;
     }
     const QByteArray prefix = QFile::encodeName(joinPath(directory, QString()));
@@ -93,12 +101,10 @@ void collectDirectory(const QString &directory, QVector<Input> &found)
             continue;
         }
         // Links to files count as files; links to directories are not followed.
-        struct stat status;
-        if ((type != DT_REG && type != DT_LNK) || !hasMarkupSuffix(QLatin1String(entry.name)) ||
-            ::stat(fileName.constData(), &status) != 0 || !S_ISREG(status.st_mode))
+        if (!hasMarkupSuffix(QLatin1String(entry.name)) || !isFile(type, fileName))
             continue;
         const QString path = joinPath(directory, QFile::decodeName(entry.name));
-        found.append({path, path, QString(), status.st_size});
+        found.append({path, path, QString()});
     }
 }
 
@@ -108,7 +114,7 @@ void collectDirectory(const QString &directory, QVector<Input> &found)
 {
     if (!QDir(directory).isReadable()) {
         found.append({directory, QString(),
-                      QCoreApplication::translate("brackwise-check", "Permission denied"), 0});
+                      QCoreApplication::translate("brackwise-check", "Permission denied")});
         return;
     }
     const QFileInfoList entries = QDir(directory).entryInfoList(
@@ -119,7 +125,7 @@ void collectDirectory(const QString &directory, QVector<Input> &found)
             if (!entry.isSymLink())
                 collectDirectory(path, found);
         } else if (entry.isFile() && hasMarkupSuffix(entry.fileName())) {
-            found.append({path, path, QString(), entry.size()});
+            found.append({path, path, QString()});
         }
     }
 }
@@ -144,7 +150,7 @@ bool isStandardInput(const Input &input)
 
 QVector<Input> collectInputs(const QStringList &paths)
 {
-    const Input standardInput{QStringLiteral("-"), QString(), QString(), 0};
+    const Input standardInput{QStringLiteral("-"), QString(), QString()};
     if (paths.isEmpty())
         return {standardInput};
     QVector<Input> inputs;
@@ -154,7 +160,7 @@ QVector<Input> collectInputs(const QStringList &paths)
         else if (QFileInfo(path).isDir())
             inputs.append(directoryInputs(path));
         else
-            inputs.append({path, path, QString(), QFileInfo(path).size()});
+            inputs.append({path, path, QString()});
     }
     return inputs;
 }

@@ -10,7 +10,6 @@ struct Input
     QString path;     // as shown in the output; "-" for standard input
     QString fileName; // what to open; empty for standard input
     QString error;    // why the path could not be read, when it could not
-    qint64 size = 0;  // in bytes, as the directory listing said; 0 when unknown
 };
 
 // Expands the paths given on the command line: a directory stands for the

@@ -11,12 +11,9 @@ namespace {
 // Reports that may wait for their turn ahead of the one awaited: enough that
 // a slow input rarely stops the others, few enough to stay small.
 const int reportsAhead = 1024;
-// Inputs below this take only their thread's own buffer; larger ones count
-// against a shared budget.
-const qint64 smallInputSize = 256 * 1024;
 
-// Waiting happens only when the output or a large input holds the others
-// up: a short sleep then costs nothing, and no wake-up is ever needed.
+// Waiting happens only when the output holds the others up: a short sleep
+// then costs nothing, and nobody has to wake the waiter.
 void pause(int &rounds)
 {
     if (++rounds < 64)
@@ -24,34 +21,6 @@ void pause(int &rounds)
     else
         std::this_thread::sleep_for(std::chrono::microseconds(200));
 }
-
-// The bytes of large inputs being checked at once.
-class LargeInputBudget
-{
-public:
-    explicit LargeInputBudget(qint64 limit) : limit(limit) {}
-
-    void take(qint64 size)
-    {
-        int rounds = 0;
-        qint64 used = inUse.load();
-        for (;;) {
-            if ((used == 0 || used + size <= limit) &&
-                inUse.compare_exchange_weak(used, used + size))
-                return;
-            if (used != 0 && used + size > limit) {
-                pause(rounds);
-                used = inUse.load();
-            }
-        }
-    }
-
-    void giveBack(qint64 size) { inUse -= size; }
-
-private:
-    const qint64 limit;
-    std::atomic<qint64> inUse{0};
-};
 
 struct alignas(64) Slot
 {
@@ -62,11 +31,9 @@ struct alignas(64) Slot
 class OrderedRun
 {
 public:
-    OrderedRun(const QVector<qint64> &sizes, const std::function<FileReport(int)> &check,
+    OrderedRun(int count, const std::function<FileReport(int)> &check,
                const std::function<bool(FileReport &&)> &deliver)
-        : sizes(sizes), count(sizes.size()), check(check), deliver(deliver),
-          slots(size_t(std::min(count, reportsAhead))),
-          budget(*std::max_element(sizes.begin(), sizes.end()))
+        : count(count), check(check), deliver(deliver), slots(size_t(std::min(count, reportsAhead)))
     {
     }
 
@@ -77,7 +44,7 @@ public:
             if (index >= count || stopped || !waitForRoom(index))
                 return;
             Slot &slot = slotOf(index);
-            slot.report = checkWithinBudget(index);
+            slot.report = check(index);
             slot.readyIndex = index;
             deliverReady();
         }
@@ -86,7 +53,8 @@ public:
 private:
     Slot &slotOf(int index) { return slots[size_t(index) % slots.size()]; }
 
-    // The slot of index is free once the report of index - slots is delivered.
+    // The slot of index is free once the report before it in the slot is
+    // delivered.
     bool waitForRoom(int index)
     {
         int rounds = 0;
@@ -96,17 +64,6 @@ private:
             pause(rounds);
         }
         return true;
-    }
-
-    FileReport checkWithinBudget(int index)
-    {
-        const qint64 size = sizes.at(index);
-        if (size < smallInputSize)
-            return check(index);
-        budget.take(size);
-        FileReport report = check(index);
-        budget.giveBack(size);
-        return report;
     }
 
     // Whoever holds the turn delivers; a thread that finds it taken leaves
@@ -129,12 +86,10 @@ private:
         }
     }
 
-    const QVector<qint64> &sizes;
     const int count;
     const std::function<FileReport(int)> &check;
     const std::function<bool(FileReport &&)> &deliver;
     std::vector<Slot> slots;
-    LargeInputBudget budget;
     // Apart, as every thread takes from the one and reads the other.
     alignas(64) std::atomic<int> nextToStart{0};
     alignas(64) std::atomic<int> nextToDeliver{0};
@@ -144,14 +99,12 @@ private:
 
 } // namespace
 
-void runInOrder(const QVector<qint64> &sizes, int threadCount,
-                const std::function<FileReport(int)> &check,
+void runInOrder(int count, int threadCount, const std::function<FileReport(int)> &check,
                 const std::function<bool(FileReport &&)> &deliver)
 {
-    const int count = sizes.size();
     if (count == 0)
         return;
-    OrderedRun run(sizes, check, deliver);
+    OrderedRun run(count, check, deliver);
     const int helpers = std::max(0, std::min(threadCount, count) - 1);
     std::vector<std::thread> pool;
     for (int i = 0; i < helpers; ++i)
