@@ -23,18 +23,18 @@ void ignoreBrokenPipes()
 #endif
 }
 
-// Each checking thread reuses its own read buffer and gets a heap of its own
-// from glibc, so threads never wait for each other's allocations. What could
-// still make peak memory grow with the number of pages is a heap keeping the
-// memory of large texts once they are freed: hand blocks of a megabyte and
-// more straight back to the system, and keep little free memory at a heap's
-// top.
+// Each checking thread reads into a buffer of its own and gets a heap of its
+// own from glibc, so threads never wait for each other's allocations. What
+// could still make peak memory grow with the number of threads is each heap
+// keeping the memory of the texts it has freed: hand blocks of a quarter
+// megabyte and more straight back to the system, and keep little free memory
+// at a heap's top.
 void keepHeapsSmall()
 {
 #ifdef __GLIBC__
-    const int largeBlock = 1024 * 1024;
+    const int largeBlock = 256 * 1024;
     mallopt(M_MMAP_THRESHOLD, largeBlock);
-    mallopt(M_TRIM_THRESHOLD, 2 * largeBlock);
+    mallopt(M_TRIM_THRESHOLD, largeBlock);
 #endif
 }
 
