@@ -117,7 +117,8 @@ bool InputBytes::read(const Input &input, QString &error)
         error = systemError();
         return false;
     }
-    if (S_ISDIR(status.st_mode)) {
+    // In QFile's words; a directory on standard input fails on reading instead.
+    if (file.owned && S_ISDIR(status.st_mode)) {
         error = QCoreApplication::translate("QIODevice", "file to open is a directory");
         return false;
     }

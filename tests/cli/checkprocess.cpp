@@ -9,6 +9,17 @@ namespace {
 // Only a guard against a hanging program, never a measure of speed.
 const int hangGuardMs = 120000;
 
+CheckRun finish(QProcess &process)
+{
+    CheckRun run;
+    run.finished =
+        process.waitForFinished(hangGuardMs) && process.exitStatus() == QProcess::NormalExit;
+    run.exitCode = process.exitCode();
+    run.out = process.readAllStandardOutput();
+    run.err = process.readAllStandardError();
+    return run;
+}
+
 } // namespace
 
 QString checkProgram()
@@ -23,17 +34,21 @@ CheckRun runCheck(const QStringList &arguments, const QByteArray &input,
     if (!workingDirectory.isEmpty())
         process.setWorkingDirectory(workingDirectory);
     process.start(checkProgram(), arguments);
-    CheckRun run;
     if (!process.waitForStarted(hangGuardMs))
-        return run;
+        return CheckRun();
     process.write(input);
     process.closeWriteChannel();
-    run.finished =
-        process.waitForFinished(hangGuardMs) && process.exitStatus() == QProcess::NormalExit;
-    run.exitCode = process.exitCode();
-    run.out = process.readAllStandardOutput();
-    run.err = process.readAllStandardError();
-    return run;
+    return finish(process);
+}
+
+CheckRun runCheckOnInputFile(const QStringList &arguments, const QString &inputFileName)
+{
+    QProcess process;
+    process.setStandardInputFile(inputFileName);
+    process.start(checkProgram(), arguments);
+    if (!process.waitForStarted(hangGuardMs))
+        return CheckRun();
+    return finish(process);
 }
 
 QString fixturePath(const QString &name)

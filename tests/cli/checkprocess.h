@@ -20,6 +20,9 @@ QString checkProgram();
 CheckRun runCheck(const QStringList &arguments, const QByteArray &input = QByteArray(),
                   const QString &workingDirectory = QString());
 
+// Runs the program with arguments and a file as its standard input.
+CheckRun runCheckOnInputFile(const QStringList &arguments, const QString &inputFileName);
+
 QByteArray fixture(const QString &name);
 QString fixturePath(const QString &name);
 

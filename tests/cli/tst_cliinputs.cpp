@@ -22,6 +22,12 @@ private slots:
     void shouldCheckOtherPathsWhenOneCannotBeRead();
     void shouldPrintTheSameForAnyThreadCount_data();
     void shouldPrintTheSameForAnyThreadCount();
+    void shouldPrintTheSameBytesForEveryThreadCount_data();
+    void shouldPrintTheSameBytesForEveryThreadCount();
+    void shouldReadStandardInputOfEveryKind_data();
+    void shouldReadStandardInputOfEveryKind();
+    void shouldReportInputThatCannotBeRead_data();
+    void shouldReportInputThatCannotBeRead();
 
 private:
     QTemporaryDir dir;
@@ -53,6 +59,35 @@ bool writeSite(const QString &root, int pages)
             return false;
     }
     return true;
+}
+
+// A page of about size bytes whose faults are spread all over it, so that a
+// page cut or shifted anywhere shows in the output.
+QByteArray largePage(int size)
+{
+    QByteArray page = "<html><body>\n";
+    for (int line = 0; page.size() < size; ++line)
+        page += line % 97 == 0 ? "<p>unclosed <b>bold</i>\n" : "<p>text with <em>marks</em></p>\n";
+    return page + "</body></html>\n";
+}
+
+// Many small pages, a large one (mapped rather than read), a page of
+// invalid UTF-8 and one in UTF-16 (decoded on the way), under one root.
+bool writeMixedTree(const QString &root)
+{
+    if (!writeSite(root + "/site", 300) || !writeFile(root + "/large.html", largePage(3000000)))
+        return false;
+    if (!writeFile(root + "/medium.html", largePage(300000)))
+        return false;
+    if (!writeFile(root + "/site/latin1.html", "<p>caf\xe9 </b>\n"))
+        return false;
+    return writeFile(root + "/site/utf16.html", fixture("utf16le-bom.html"));
+}
+
+QString reasonOf(const CheckRun &run)
+{
+    const int start = run.err.indexOf("': ") + 3;
+    return QString::fromUtf8(run.err.mid(start, run.err.indexOf('\n') - start));
 }
 
 } // namespace
@@ -182,6 +217,115 @@ void TestCliInputs::shouldPrintTheSameForAnyThreadCount()
     QCOMPARE(eightThreads.out, oneThread.out);
     QCOMPARE(eightThreads.err, oneThread.err);
     QCOMPARE(eightThreads.exitCode, oneThread.exitCode);
+}
+
+void TestCliInputs::shouldPrintTheSameBytesForEveryThreadCount_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("threads");
+
+    QTest::newRow("text, 2 threads") << QStringLiteral("text") << QStringLiteral("2");
+    QTest::newRow("text, 7 threads") << QStringLiteral("text") << QStringLiteral("7");
+    QTest::newRow("text, more threads than inputs")
+        << QStringLiteral("text") << QStringLiteral("500");
+    QTest::newRow("json, 3 threads") << QStringLiteral("json") << QStringLiteral("3");
+    QTest::newRow("json, 64 threads") << QStringLiteral("json") << QStringLiteral("64");
+}
+
+void TestCliInputs::shouldPrintTheSameBytesForEveryThreadCount()
+{
+    QFETCH(QString, format);
+    QFETCH(QString, threads);
+    const QString root = dir.filePath("mixed");
+    const QString loop = dir.filePath("loop.html"); // cannot be opened, even by root
+    if (!QDir(root).exists()) {
+        QVERIFY(writeMixedTree(root));
+        QVERIFY(QFile::link(loop, loop));
+    }
+    const QByteArray input = largePage(100000);
+    const QStringList paths{root, loop, "-", root + "/large.html"};
+
+    const CheckRun oneThread = runCheck(QStringList{"-j", "1", "--format", format} + paths, input);
+    const CheckRun manyThreads =
+        runCheck(QStringList{"-j", threads, "--format", format} + paths, input);
+
+    QVERIFY(oneThread.finished);
+    QVERIFY(manyThreads.finished);
+    QCOMPARE(oneThread.exitCode, 2);
+    QVERIFY(oneThread.err.contains("cannot read '" + loop.toUtf8() + "'"));
+    QVERIFY(oneThread.out.count("<b>") > 3000000 / 97 / 30);
+    QVERIFY(oneThread.out.contains("latin1.html"));
+    QCOMPARE(manyThreads.out, oneThread.out);
+    QCOMPARE(manyThreads.err, oneThread.err);
+    QCOMPARE(manyThreads.exitCode, oneThread.exitCode);
+}
+
+void TestCliInputs::shouldReadStandardInputOfEveryKind_data()
+{
+    QTest::addColumn<QByteArray>("page");
+    QTest::addColumn<bool>("throughPipe"); // else standard input is the file itself
+
+    QTest::newRow("small page through a pipe") << QByteArray("<p>\n</b>") << true;
+    QTest::newRow("large page through a pipe") << largePage(2000000) << true;
+    QTest::newRow("small page as a file") << QByteArray("<p>\n</b>") << false;
+    QTest::newRow("large page as a file") << largePage(2000000) << false;
+    QTest::newRow("empty file") << QByteArray() << false;
+}
+
+void TestCliInputs::shouldReadStandardInputOfEveryKind()
+{
+    QFETCH(QByteArray, page);
+    QFETCH(bool, throughPipe);
+    const QString fileName = dir.filePath("standard-input/page.html");
+    QVERIFY(writeFile(fileName, page));
+
+    const CheckRun named = runCheck({fileName});
+    const CheckRun standard =
+        throughPipe ? runCheck({"-"}, page) : runCheckOnInputFile({"-"}, fileName);
+
+    QVERIFY(standard.finished);
+    QByteArray expected = named.out;
+    expected.replace(fileName.toUtf8() + ':', "-:");
+    QCOMPARE(standard.out, expected);
+    QCOMPARE(standard.exitCode, named.exitCode);
+}
+
+void TestCliInputs::shouldReportInputThatCannotBeRead_data()
+{
+    QTest::addColumn<QString>("path"); // relative to the test's folder; "-" for standard input
+    QTest::addColumn<QString>("standardInput");
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("a directory on standard input")
+        << QStringLiteral("-") << QStringLiteral(".") << QStringLiteral("Is a directory");
+    QTest::newRow("more than 1 GB on standard input")
+        << QStringLiteral("-") << QStringLiteral("huge.html") << QStringLiteral("larger than 1 GB");
+    QTest::newRow("a link to itself") << QStringLiteral("self.html") << QString()
+                                      << QStringLiteral("Too many levels of symbolic links");
+}
+
+void TestCliInputs::shouldReportInputThatCannotBeRead()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, standardInput);
+    QFETCH(QString, reason);
+    const QString huge = dir.filePath("huge.html");
+    if (!QFile::exists(huge)) {
+        QFile sparse(huge); // a hole: no disk space, no bytes to write
+        QVERIFY(sparse.open(QIODevice::WriteOnly) && sparse.resize(qint64(1100) * 1000 * 1000));
+        QVERIFY(QFile::link(dir.filePath("self.html"), dir.filePath("self.html")));
+    }
+    const QString shown = path == "-" ? path : dir.filePath(path);
+
+    const CheckRun run = standardInput.isEmpty()
+                             ? runCheck({shown})
+                             : runCheckOnInputFile({shown}, dir.filePath(standardInput));
+
+    QVERIFY(run.finished);
+    QCOMPARE(run.exitCode, 2);
+    QVERIFY2(run.err.startsWith("brackwise-check: cannot read '" + shown.toUtf8() + "': "),
+             run.err.constData());
+    QCOMPARE(reasonOf(run), reason);
 }
 
 QTEST_GUILESS_MAIN(TestCliInputs)
