@@ -193,7 +193,8 @@ bool InputBytes::readAll(int fd, qint64 expectedSize, QString &error)
 void InputBytes::release()
 {
     mapped.unmap();
-    largeInputs.giveBack(budgetTaken);
+    if (budgetTaken > 0) // small inputs leave the shared count alone
+        largeInputs.giveBack(budgetTaken);
     budgetTaken = 0;
     bufferedSize = 0;
     if (buffer.size() > smallestMappedFile)
