@@ -45,6 +45,18 @@ bool writeFile(const QString &fileName, const QByteArray &content)
     return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
 }
 
+// Writes content to fileName, then reads it as an input.
+bool writeAndRead(const QString &fileName, const QByteArray &content, InputBytes &bytes)
+{
+    QString error;
+    if (!writeFile(fileName, content))
+        return false;
+    if (bytes.read({fileName, fileName, QString()}, error))
+        return true;
+    qWarning("%s", qPrintable(error));
+    return false;
+}
+
 // Another program's change, made while the bytes are held.
 bool change(const QString &fileName, Change how, int size)
 {
@@ -90,11 +102,9 @@ void TestInputBytes::shouldReadTheBytesOfTheFile()
     QFETCH(int, size);
     const QString fileName = dir.filePath(QStringLiteral("read.html"));
     const QByteArray content = pageOfSize(size);
-    QVERIFY(writeFile(fileName, content));
 
     InputBytes bytes;
-    QString error;
-    QVERIFY2(bytes.read({fileName, fileName, QString()}, error), qPrintable(error));
+    QVERIFY(writeAndRead(fileName, content, bytes));
 
     QCOMPARE(bytes.size(), qint64(size));
     QCOMPARE(copyOf(bytes), content);
@@ -123,10 +133,8 @@ void TestInputBytes::shouldNoticeFileThatShrinksWhileMapped()
     QFETCH(bool, intact);
     const QString fileName = dir.filePath(QStringLiteral("changing.html"));
     const QByteArray content = pageOfSize(largeSize);
-    QVERIFY(writeFile(fileName, content));
     InputBytes bytes;
-    QString error;
-    QVERIFY2(bytes.read({fileName, fileName, QString()}, error), qPrintable(error));
+    QVERIFY(writeAndRead(fileName, content, bytes));
 
     QVERIFY(change(fileName, how, largeSize));
     const QByteArray seen = decode ? decodeInputText(bytes).toUtf8() : copyOf(bytes);
