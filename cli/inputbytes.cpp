@@ -58,6 +58,14 @@ void closeFile(int fd)
 {
     ::_close(fd);
 }
+bool isDirectory(const FileStatus &status)
+{
+    return (status.st_mode & _S_IFMT) == _S_IFDIR;
+}
+bool isRegularFile(const FileStatus &status)
+{
+    return (status.st_mode & _S_IFMT) == _S_IFREG;
+}
 #else
 using FileStatus = struct stat;
 int openForReading(const QString &fileName)
@@ -75,6 +83,14 @@ qint64 readSome(int fd, char *into, qint64 size)
 void closeFile(int fd)
 {
     ::close(fd);
+}
+bool isDirectory(const FileStatus &status)
+{
+    return S_ISDIR(status.st_mode);
+}
+bool isRegularFile(const FileStatus &status)
+{
+    return S_ISREG(status.st_mode);
 }
 #endif
 
@@ -118,11 +134,11 @@ bool InputBytes::read(const Input &input, QString &error)
         return false;
     }
     // In QFile's words; a directory on standard input fails on reading instead.
-    if (file.owned && S_ISDIR(status.st_mode)) {
+    if (file.owned && isDirectory(status)) {
         error = QCoreApplication::translate("QIODevice", "file to open is a directory");
         return false;
     }
-    const bool regular = S_ISREG(status.st_mode);
+    const bool regular = isRegularFile(status);
     if (regular && status.st_size > maxInputBytes) {
         error = tooLarge();
         return false;
