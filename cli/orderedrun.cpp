@@ -8,9 +8,11 @@
 
 namespace {
 
-// Reports that may wait for their turn ahead of the one awaited: enough that
-// a slow input rarely stops the others, few enough to stay small.
-const int reportsAhead = 1024;
+// Reports that may wait for their turn ahead of the one awaited, and their
+// formatted faults together: enough that a large input rarely stops the
+// others, little enough that memory does not grow with the number of files.
+const int reportsAhead = 4096;
+const qint64 outputAhead = 1024 * 1024;
 
 // Waiting happens only when the output holds the others up: a short sleep
 // then costs nothing, and nobody has to wake the waiter.
@@ -45,6 +47,7 @@ public:
                 return;
             Slot &slot = slotOf(index);
             slot.report = check(index);
+            outputWaiting += slot.report.output.size();
             slot.readyIndex = index;
             deliverReady();
         }
@@ -54,11 +57,12 @@ private:
     Slot &slotOf(int index) { return slots[size_t(index) % slots.size()]; }
 
     // The slot of index is free once the report before it in the slot is
-    // delivered.
+    // delivered. The awaited report itself never waits, so the run goes on.
     bool waitForRoom(int index)
     {
         int rounds = 0;
-        while (index - nextToDeliver >= int(slots.size())) {
+        while (index - nextToDeliver >= int(slots.size()) ||
+               (outputWaiting > outputAhead && index > nextToDeliver)) {
             if (stopped)
                 return false;
             pause(rounds);
@@ -76,6 +80,7 @@ private:
             int next = nextToDeliver;
             while (next < count && slotOf(next).readyIndex == next) {
                 FileReport report = std::move(slotOf(next).report);
+                outputWaiting -= report.output.size();
                 nextToDeliver = ++next;
                 if (!stopped && !deliver(std::move(report)))
                     stopped = true;
@@ -95,6 +100,7 @@ private:
     alignas(64) std::atomic<int> nextToDeliver{0};
     alignas(64) std::atomic<bool> delivering{false};
     std::atomic<bool> stopped{false};
+    alignas(64) std::atomic<qint64> outputWaiting{0};
 };
 
 } // namespace
