@@ -10,7 +10,8 @@
 // and every later one already done, while the others go on checking. Taking
 // an input and handing over its report take no lock. At most a fixed number
 // of reports, and of their output bytes, wait ahead of the one awaited, so
-// memory stays bounded however many inputs there are. When deliver returns false no further check is
-// started, and the function returns once the running ones are done.
+// memory stays bounded however many inputs there are. When deliver returns
+// false no further check is started, and the function returns once the
+// running ones are done.
 void runInOrder(int count, int threadCount, const std::function<FileReport(int)> &check,
                 const std::function<bool(FileReport &&)> &deliver);
