@@ -1,5 +1,7 @@
 #pragma once
 
+#include "unitview.h"
+
 #include <QChar>
 #include <QStringView>
 
@@ -10,6 +12,8 @@
 // surrogate that follows a high surrogate is folded as the whole code point
 // and every other unit on its own. Two strings compare equal exactly when
 // they have the same length and the same folded value at every position.
+// UTF-8 units may be folded here only when they are ASCII: a name with other
+// bytes is decoded to UTF-16 first.
 namespace CaseFold {
 
 inline uint32_t foldedUnit(char16_t unit, char16_t previous)
@@ -35,38 +39,43 @@ private:
 
 // Folds units after the first one without a preceding unit (the caller's
 // string starts after a character that is not a high surrogate).
-inline uint64_t foldedHash(QStringView text)
+template <typename Unit> uint64_t foldedHash(UnitView<Unit> text)
 {
     Hasher hasher;
     char16_t previous = 0;
-    for (QChar c : text) {
-        hasher.add(foldedUnit(c.unicode(), previous));
-        previous = c.unicode();
+    for (Unit unit : text) {
+        hasher.add(foldedUnit(unit, previous));
+        previous = unit;
     }
     return hasher.value();
 }
 
+inline uint64_t foldedHash(QStringView text)
+{
+    return foldedHash(unitsOf(text));
+}
+
 // Hash of the code units as they are, for exact look-ups.
-inline uint64_t exactHash(QStringView text)
+template <typename Unit> uint64_t exactHash(UnitView<Unit> text)
 {
     Hasher hasher;
-    for (QChar c : text)
-        hasher.add(c.unicode());
+    for (Unit unit : text)
+        hasher.add(unit);
     return hasher.value();
 }
 
 enum class Likeness { Different, EqualIgnoringCase, Identical };
 
-inline Likeness compareIgnoringCase(QStringView a, QStringView b)
+template <typename Unit> Likeness compareIgnoringCase(UnitView<char16_t> a, UnitView<Unit> b)
 {
-    if (a.size() != b.size())
+    if (a.size != b.size)
         return Likeness::Different;
     bool identical = true;
     char16_t previousA = 0;
     char16_t previousB = 0;
-    for (qsizetype i = 0; i < a.size(); ++i) {
-        const char16_t ua = a[i].unicode();
-        const char16_t ub = b[i].unicode();
+    for (int i = 0; i < a.size; ++i) {
+        const char16_t ua = a[i];
+        const char16_t ub = b[i];
         // Equal units after equal folded prefixes fold alike.
         if (ua != ub) {
             if (foldedUnit(ua, previousA) != foldedUnit(ub, previousB))
@@ -81,7 +90,7 @@ inline Likeness compareIgnoringCase(QStringView a, QStringView b)
 
 inline bool equalIgnoringCase(QStringView a, QStringView b)
 {
-    return compareIgnoringCase(a, b) != Likeness::Different;
+    return compareIgnoringCase(unitsOf(a), unitsOf(b)) != Likeness::Different;
 }
 
 } // namespace CaseFold

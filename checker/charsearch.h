@@ -1,67 +1,83 @@
 #pragma once
 
-#include <QChar>
 #include <QtAlgorithms>
+
+#include <cstdint>
 
 #if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
 #include <emmintrin.h>
 #define BRACKWISE_SSE2 1
 #endif
 
-// Searches for one or two code units, inline. The tags of real pages are a
-// few dozen units apart, so a call into QString::indexOf per tag costs more
-// than the search itself; these look at eight units a step, or 32 in long
-// runs (SSE2, which every x86-64 processor has; elsewhere one at a time).
+// Searches for one or two ASCII code units, inline, in UTF-16 text (char16_t)
+// or UTF-8 text (uchar). The tags of real pages are a few dozen units apart,
+// so a call into a library search per tag costs more than the search itself;
+// these look at one vector a step, or four in long runs (SSE2, which every
+// x86-64 processor has; elsewhere one unit at a time).
 namespace CharSearch {
 
-// The first unit at or after from that equals one of the wanted units (one
-// or two of them), or end.
-template <char16_t first, char16_t second = first>
-inline const QChar *findEither(const QChar *from, const QChar *end)
-{
 #ifdef BRACKWISE_SSE2
-    const __m128i wantedFirst = _mm_set1_epi16(short(first));
-    const __m128i wantedSecond = _mm_set1_epi16(short(second));
-    const auto matches = [&](const QChar *at) {
+template <typename Unit> struct Lanes;
+
+template <> struct Lanes<char16_t>
+{
+    static constexpr int count = 8;
+    static __m128i broadcast(char16_t unit) { return _mm_set1_epi16(short(unit)); }
+    static __m128i equal(__m128i a, __m128i b) { return _mm_cmpeq_epi16(a, b); }
+    static int firstLane(int mask) { return qCountTrailingZeroBits(quint32(mask)) / 2; }
+};
+
+template <> struct Lanes<uchar>
+{
+    static constexpr int count = 16;
+    static __m128i broadcast(uchar unit) { return _mm_set1_epi8(char(unit)); }
+    static __m128i equal(__m128i a, __m128i b) { return _mm_cmpeq_epi8(a, b); }
+    static int firstLane(int mask) { return qCountTrailingZeroBits(quint32(mask)); }
+};
+#endif
+
+// The first unit in [from, end) that equals one of the wanted units (one or
+// two of them), or end.
+template <char16_t first, char16_t second = first, typename Unit>
+inline const Unit *findEither(const Unit *from, const Unit *end)
+{
+    static_assert(first < 0x80 && second < 0x80, "only ASCII units are searched for");
+#ifdef BRACKWISE_SSE2
+    using L = Lanes<Unit>;
+    constexpr int lanes = L::count;
+    const __m128i wantedFirst = L::broadcast(Unit(first));
+    const __m128i wantedSecond = L::broadcast(Unit(second));
+    const auto matches = [&](const Unit *at) {
         const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at));
-        const __m128i isFirst = _mm_cmpeq_epi16(units, wantedFirst);
-        return first == second ? isFirst
-                               : _mm_or_si128(isFirst, _mm_cmpeq_epi16(units, wantedSecond));
+        const __m128i isFirst = L::equal(units, wantedFirst);
+        return first == second ? isFirst : _mm_or_si128(isFirst, L::equal(units, wantedSecond));
     };
-    const auto firstMatch = [&](const QChar *at) -> const QChar * {
+    const auto firstMatch = [&](const Unit *at) -> const Unit * {
         const int found = _mm_movemask_epi8(matches(at));
-        return found ? at + qCountTrailingZeroBits(quint32(found)) / 2 : nullptr;
+        return found ? at + L::firstLane(found) : nullptr;
     };
-    // Most searches end within a few steps; long runs go 32 units a step.
-    for (int step = 0; step < 4 && end - from >= 8; ++step, from += 8) {
-        if (const QChar *found = firstMatch(from))
+    // Most searches end within a few steps; long runs go four vectors a step.
+    for (int step = 0; step < 4 && end - from >= lanes; ++step, from += lanes) {
+        if (const Unit *found = firstMatch(from))
             return found;
     }
-    for (; end - from >= 32; from += 32) {
-        const __m128i any = _mm_or_si128(_mm_or_si128(matches(from), matches(from + 8)),
-                                         _mm_or_si128(matches(from + 16), matches(from + 24)));
+    for (; end - from >= 4 * lanes; from += 4 * lanes) {
+        const __m128i any =
+            _mm_or_si128(_mm_or_si128(matches(from), matches(from + lanes)),
+                         _mm_or_si128(matches(from + 2 * lanes), matches(from + 3 * lanes)));
         if (_mm_movemask_epi8(any))
             break;
     }
-    for (; end - from >= 8; from += 8) {
-        if (const QChar *found = firstMatch(from))
+    for (; end - from >= lanes; from += lanes) {
+        if (const Unit *found = firstMatch(from))
             return found;
     }
 #endif
     for (; from < end; ++from) {
-        if (from->unicode() == first || from->unicode() == second)
+        if (*from == first || *from == second)
             return from;
     }
     return end;
-}
-
-// Offset of the first wanted unit at or after from in text[0, size), or -1.
-template <char16_t wanted> inline int indexOf(const QChar *text, int size, int from)
-{
-    if (from >= size)
-        return -1;
-    const QChar *found = findEither<wanted>(text + from, text + size);
-    return found == text + size ? -1 : int(found - text);
 }
 
 } // namespace CharSearch

@@ -5,14 +5,15 @@
 // A closing tag that does not close the innermost waiting element: each
 // waiting step it does not close sees outerCloseSeen, reports its own element
 // and hands the tag on to the step that called it.
-void ElementMatcher::matchOuterOrStrayClosingTag(const Tag &tag)
+template <typename Unit>
+void ElementMatcher<Unit>::matchOuterOrStrayClosingTag(const Tag<Unit> &tag)
 {
-    const OpenTags::Key key = openTags.keyOf(nameOf(tag));
+    const typename OpenTags<Unit>::Key key = openTags.keyOf(tag.name);
     for (;;) {
         outerCloseSeen = openTags.contains(key);
         if (!outerCloseSeen) {
             recordFault(result, FaultKind::StrayClosingTag, tag.start, tag.length(),
-                        faultTags.text(tag.start, tag.end));
+                        faultTags.text(true, tag.name));
             return;
         }
         reportInnermostUnclosed();
@@ -21,32 +22,33 @@ void ElementMatcher::matchOuterOrStrayClosingTag(const Tag &tag)
     }
 }
 
-void ElementMatcher::reportUnknown(const Tag &tag)
+template <typename Unit> void ElementMatcher<Unit>::reportUnknown(const Tag<Unit> &tag)
 {
     recordFault(result, FaultKind::UnknownTag, tag.start, tag.length(),
-                faultTags.text(tag.start, tag.end));
+                faultTags.text(false, tag.name));
 }
 
-void ElementMatcher::unterminatedTag(int start)
+template <typename Unit> void ElementMatcher<Unit>::unterminatedTag(int start)
 {
-    recordFault(result, FaultKind::UnterminatedTag, start, int(work.size()) - start,
-                QStringLiteral("<"));
+    recordFault(result, FaultKind::UnterminatedTag, start, textSize - start, QStringLiteral("<"));
     finish();
 }
 
 // Every waiting step meets the end of the text, innermost first.
-void ElementMatcher::finish()
+template <typename Unit> void ElementMatcher<Unit>::finish()
 {
     while (!waiting.empty())
         reportInnermostUnclosed();
 }
 
-void ElementMatcher::reportInnermostUnclosed()
+template <typename Unit> void ElementMatcher<Unit>::reportInnermostUnclosed()
 {
     const WaitingStep step = waiting.back();
-    const int end = step.start + 1 + int(closingTagOf(step).size());
-    recordFault(result, FaultKind::UnclosedElement, step.start, end - step.start + 1,
-                faultTags.text(step.start, end));
+    recordFault(result, FaultKind::UnclosedElement, step.start, step.name.size + 2,
+                faultTags.text(false, step.name));
     outerCloseSeen = false;
     closeInnermost();
 }
+
+template class ElementMatcher<char16_t>;
+template class ElementMatcher<uchar>;

@@ -5,23 +5,22 @@
 #include "opentags.h"
 #include "tagset.h"
 
-#include <QStringView>
-
 #include <algorithm>
 #include <vector>
 
-// One tag of the working text as the masking passes leave it: '<' at start,
-// '>' at end. When the attribute pass cut the tag's attributes, end is the
-// space it turned into '>'; the text there still holds the space, which the
-// matcher never reads.
-struct Tag
+// One tag of the text as the masking passes leave it: '<' at start, '>' at
+// end. When the attribute pass cut the tag's attributes, end is the space it
+// turned into '>'; the text there still holds the space, which the matcher
+// never reads. The name is a view of the text, or of a copy with '.' where
+// the name runs through a blanked comment or instruction.
+template <typename Unit> struct Tag
 {
     int start;
     int end;
     bool closing;        // "</...>"
     TagSet::Match match; // its entry in the tag lists
+    UnitView<Unit> name; // between "<" or "</" and end
 
-    int nameStart() const { return start + (closing ? 2 : 1); }
     int length() const { return end - start + 1; }
 };
 
@@ -30,23 +29,24 @@ struct Tag
 // explicit stack of waiting steps, so deep nesting needs no call stack; the
 // faults come in the same order. Feed it the tags in text order, then call
 // finish(), or unterminatedTag() for a '<' with no '>' after it.
-class ElementMatcher
+template <typename Unit> class ElementMatcher
 {
 public:
-    ElementMatcher(QStringView work, const TagSet &tags, CheckResult &result)
-        : work(work), openTags(work, tags), faultTags(work), result(result)
+    ElementMatcher(int textSize, const TagSet &tags, CheckResult &result)
+        : textSize(textSize), openTags(tags), result(result)
     {
     }
 
-    void matchNextTag(const Tag &tag)
+    void matchNextTag(const Tag<Unit> &tag)
     {
         if (!tag.closing) {
             if (!(tag.match.membership & TagSet::Double))
                 return reportUnknown(tag);
-            // Field by field: a pushed pair of ints stalls on store forwarding.
+            // Field by field: a pushed aggregate stalls on store forwarding.
             WaitingStep &step = waiting.emplace_back();
             step.start = tag.start;
-            step.openTag = openTags.add(nameOf(tag), tag.match);
+            step.name = tag.name;
+            step.openTag = openTags.add(tag.name, tag.match);
             return;
         }
         if (!closesInnermost(tag))
@@ -61,38 +61,26 @@ private:
     struct WaitingStep
     {
         int start;
-        OpenTags::Key openTag;
+        typename OpenTags<Unit>::Key openTag;
+        UnitView<Unit> name; // of the opening tag, so also of the closing tag it needs
     };
 
-    QStringView nameOf(const Tag &tag) const
+    bool closesInnermost(const Tag<Unit> &closingTag) const
     {
-        return QStringView(work.data() + tag.nameStart(), tag.end - tag.nameStart());
-    }
-    // The name in the closing tag that a waiting step's element needs.
-    QStringView closingTagOf(const WaitingStep &step) const
-    {
-        return QStringView(work.data() + step.start + 1, openTags.nameLength(step.openTag));
-    }
-    bool closesInnermost(const Tag &closingTag) const
-    {
-        if (waiting.empty())
-            return false;
-        const QStringView wanted = closingTagOf(waiting.back());
-        const QStringView name = nameOf(closingTag);
-        return wanted.size() == name.size() && std::equal(name.begin(), name.end(), wanted.begin());
+        return !waiting.empty() && waiting.back().name == closingTag.name;
     }
     void closeInnermost()
     {
         openTags.removeOne(waiting.back().openTag);
         waiting.pop_back();
     }
-    void matchOuterOrStrayClosingTag(const Tag &tag);
-    void reportUnknown(const Tag &tag);
+    void matchOuterOrStrayClosingTag(const Tag<Unit> &tag);
+    void reportUnknown(const Tag<Unit> &tag);
     void reportInnermostUnclosed();
 
-    QStringView work;
-    OpenTags openTags;
-    FaultTags faultTags;
+    int textSize;
+    OpenTags<Unit> openTags;
+    FaultTags<Unit> faultTags;
     std::vector<WaitingStep> waiting;
     bool outerCloseSeen = false;
     CheckResult &result;

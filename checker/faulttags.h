@@ -1,34 +1,31 @@
 #pragma once
 
 #include "casefold.h"
+#include "utf8.h"
 #include "viewtable.h"
 
 #include <QString>
 
 // The tag texts of the matcher's faults, one shared string per distinct text:
 // a page of a million unclosed <p> keeps one "<p>", not a million.
-class FaultTags
+template <typename Unit> class FaultTags
 {
 public:
-    explicit FaultTags(QStringView work) : work(work), table(work) {}
-
-    // The text work[start, end) followed by '>'.
-    QString text(int start, int end)
+    // "<name>", or "</name>" for a closing tag, decoded to UTF-16.
+    QString text(bool closing, UnitView<Unit> name)
     {
-        const QStringView key(work.data() + start, end - start);
-        const uint64_t hash = CaseFold::exactHash(key);
-        const int entry = table.find(key, hash);
+        ViewTable<Unit, QString> &table = closing ? closingTags : openingTags;
+        const uint64_t hash = CaseFold::exactHash(name);
+        const int entry = table.find(name, hash);
         if (entry >= 0)
             return table[entry].value;
-        QString tag;
-        tag.reserve(int(key.size()) + 1);
-        tag.append(key.data(), int(key.size()));
-        tag += QLatin1Char('>');
-        table.insert(key, hash, tag);
+        const QString tag = (closing ? QStringLiteral("</") : QStringLiteral("<")) +
+                            Utf8::toQString(name) + QLatin1Char('>');
+        table.insert(name, hash, tag);
         return tag;
     }
 
 private:
-    QStringView work;
-    ViewTable<QString> table;
+    ViewTable<Unit, QString> openingTags;
+    ViewTable<Unit, QString> closingTags;
 };

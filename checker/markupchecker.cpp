@@ -4,8 +4,58 @@
 #include "maskingpasses.h"
 #include "tagscanner.h"
 #include "tagset.h"
+#include "utf8positions.h"
 
 #include <utility>
+
+namespace {
+
+// The passes in their order, on either kind of code unit: the comment and
+// instruction passes give what they blank as ranges; the attribute and
+// single-tag passes and the matcher then read the text in one walk.
+template <typename Unit> CheckResult checkUnits(UnitView<Unit> text, const TagSet &tags)
+{
+    CheckResult result;
+    const BlankedRanges blanked = MaskingPasses::blankCommentsAndInstructions(text, result);
+    result.spans.markFaultsFrom(int(result.faults.size()));
+    ElementMatcher<Unit> matcher(text.size, tags, result);
+    scanTags(text, blanked, tags, matcher);
+    return result;
+}
+
+// Byte offsets and lengths to UTF-16 code units, and the points of the
+// faults' starts and ends, in one walk over the text.
+void toUtf16(const char *data, int size, CheckResult &result, QVector<TextPoint> *faultPoints)
+{
+    QVector<HighlightSpan> &spans = result.spans.appendedSpans();
+    if (result.faults.isEmpty() && spans.isEmpty())
+        return;
+    Utf8Positions positions(data, size);
+    for (const Fault &fault : qAsConst(result.faults)) {
+        positions.add(fault.offset);
+        positions.add(fault.offset + fault.length);
+    }
+    for (const HighlightSpan &span : qAsConst(spans)) {
+        positions.add(span.offset);
+        positions.add(span.offset + span.length);
+    }
+    positions.walk();
+    if (faultPoints) {
+        const std::vector<TextPoint> &points = positions.points();
+        *faultPoints = QVector<TextPoint>(points.begin(), points.end());
+    }
+    const auto convert = [&](int &offset, int &length) {
+        const int end = positions.utf16Offset(offset + length);
+        offset = positions.utf16Offset(offset);
+        length = end - offset;
+    };
+    for (Fault &fault : result.faults)
+        convert(fault.offset, fault.length);
+    for (HighlightSpan &span : spans)
+        convert(span.offset, span.length);
+}
+
+} // namespace
 
 struct MarkupChecker::Lists
 {
@@ -22,16 +72,19 @@ MarkupChecker::~MarkupChecker()
     delete lists;
 }
 
-// The passes in their order. The comment and instruction passes blank the
-// text in place (the first write detaches it if the caller kept a copy); the
-// attribute and single-tag passes and the matcher then read it in one walk.
 CheckResult MarkupChecker::check(QString text) const
 {
-    CheckResult result;
-    MaskingPasses::blankComments(text, result);
-    MaskingPasses::blankInstructions(text, result);
-    ElementMatcher matcher(text, lists->tags, result);
-    scanTags(text, lists->tags, matcher);
+    return checkUnits(unitsOf(text), lists->tags);
+}
+
+CheckResult MarkupChecker::checkUtf8(const char *data, int size,
+                                     QVector<TextPoint> *faultPoints) const
+{
+    const UnitView<uchar> bytes{reinterpret_cast<const uchar *>(data), size};
+    CheckResult result = checkUnits(bytes, lists->tags);
+    if (faultPoints)
+        faultPoints->clear();
+    toUtf16(data, size, result, faultPoints);
     return result;
 }
 

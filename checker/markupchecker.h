@@ -1,6 +1,7 @@
 #pragma once
 
 #include "checkresult.h"
+#include "linecolumn.h"
 
 #include <QStringList>
 
@@ -16,9 +17,17 @@ public:
     MarkupChecker(const MarkupChecker &) = delete;
     MarkupChecker &operator=(const MarkupChecker &) = delete;
 
-    // Takes the text by value: a caller that moves its text in lets the check
-    // use it as its working copy instead of copying it.
+    // Reads the text without changing or copying it.
     CheckResult check(QString text) const;
+
+    // The same result as check(QString::fromUtf8(data, size)), with offsets
+    // and lengths in UTF-16 code units of that text, for bytes that are
+    // well-formed UTF-8 (Utf8::isValid) without a byte-order mark; the bytes
+    // are checked where they lie. When asked, also gives in faultPoints where
+    // each fault starts and ends (line, column, code point offset), in order
+    // of offset, from the same walk over the text.
+    CheckResult checkUtf8(const char *data, int size,
+                          QVector<TextPoint> *faultPoints = nullptr) const;
 
 private:
     struct Lists;

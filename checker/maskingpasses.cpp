@@ -1,9 +1,8 @@
 #include "maskingpasses.h"
 
-#include "charsearch.h"
 #include "recording.h"
 
-#include <algorithm>
+#include <iterator>
 
 namespace MaskingPasses {
 
@@ -15,7 +14,6 @@ struct Marker
 {
     QLatin1String text;
     int keyIndex;
-    const QChar *(*findKey)(const QChar *from, const QChar *end);
 };
 
 struct Delimiters
@@ -26,64 +24,124 @@ struct Delimiters
     FaultKind unclosedKind;
 };
 
-const Delimiters comment = {{QLatin1String("<!--"), 1, CharSearch::findEither<u'!'>},
-                            {QLatin1String("-->"), 2, CharSearch::findEither<u'>'>},
+const Delimiters comment = {{QLatin1String("<!--"), 1},
+                            {QLatin1String("-->"), 2},
                             SpanStyle::Comment,
                             FaultKind::UnclosedComment};
-const Delimiters instruction = {{QLatin1String("<?"), 1, CharSearch::findEither<u'?'>},
-                                {QLatin1String("?>"), 0, CharSearch::findEither<u'?'>},
+const Delimiters instruction = {{QLatin1String("<?"), 1},
+                                {QLatin1String("?>"), 0},
                                 SpanStyle::Instruction,
                                 FaultKind::UnclosedInstruction};
 
-// First occurrence of the marker at or after from, or -1.
-int indexOfMarker(QStringView text, const Marker &marker, int from)
+template <typename Unit> class DelimitedPass
 {
-    const int length = marker.text.size();
-    const QChar *end = text.data() + text.size();
-    for (int at = from + marker.keyIndex; at < text.size(); ++at) {
-        at = int(marker.findKey(text.data() + at, end) - text.data());
-        const int start = at - marker.keyIndex;
-        if (start + length <= text.size() &&
-            QStringView(text.data() + start, length) == marker.text)
-            return start;
+public:
+    DelimitedPass(UnitView<Unit> text, const BlankedRanges &blanked)
+        : text(text), blanked(blanked), reader(text, blanked)
+    {
     }
-    return -1;
-}
 
-void blank(QString &work, int from, int to)
-{
-    QChar *data = work.data();
-    std::fill(data + from, data + to, QLatin1Char('.'));
-}
-
-void blankDelimited(QString &work, const Delimiters &delimiters, CheckResult &result)
-{
-    int s = indexOfMarker(work, delimiters.open, 0);
-    while (s >= 0) {
-        int e = indexOfMarker(work, delimiters.close, s);
-        if (e < 0) {
-            recordFault(result, delimiters.unclosedKind, s, work.size() - s,
-                        QString(delimiters.open.text));
-            blank(work, s, work.size());
-            return;
+    // Records the pass's marks and faults; returns the ranges it blanks.
+    std::vector<Range> run(const Delimiters &delimiters, CheckResult &result)
+    {
+        std::vector<Range> ranges;
+        int s = indexOfMarker(delimiters.open, 0);
+        while (s >= 0) {
+            int e = indexOfMarker(delimiters.close, s);
+            if (e < 0) {
+                recordFault(result, delimiters.unclosedKind, s, text.size - s,
+                            QString(delimiters.open.text));
+                result.spans.append({SpanStyle::Error, s, text.size - s, faultCount(result) - 1});
+                ranges.push_back({s, text.size});
+                return ranges;
+            }
+            e += delimiters.close.text.size();
+            ranges.push_back({s, e});
+            result.spans.append({delimiters.style, s, e - s, -1});
+            s = indexOfMarker(delimiters.open, e);
         }
-        e += delimiters.close.text.size();
-        blank(work, s, e);
-        markSpan(result, delimiters.style, s, e - s);
-        s = indexOfMarker(work, delimiters.open, e);
+        return ranges;
     }
+
+private:
+    static int faultCount(const CheckResult &result) { return int(result.faults.size()); }
+
+    int findKey(char key, int from)
+    {
+        switch (key) {
+        case '!':
+            return reader.template find<u'!'>(from);
+        case '?':
+            return reader.template find<u'?'>(from);
+        default:
+            return reader.template find<u'>'>(from);
+        }
+    }
+
+    bool isMarkerAt(const Marker &marker, int start) const
+    {
+        if (start < 0 || start + marker.text.size() > text.size)
+            return false;
+        for (int i = 0; i < marker.text.size(); ++i) {
+            if (text[start + i] != Unit(marker.text.at(i).unicode()) ||
+                blanked.isBlanked(start + i))
+                return false;
+        }
+        return true;
+    }
+
+    // First occurrence of the marker at or after from, outside the blanked
+    // ranges, or -1.
+    int indexOfMarker(const Marker &marker, int from)
+    {
+        const char key = marker.text.at(marker.keyIndex).toLatin1();
+        for (int at = from + marker.keyIndex; at < text.size; ++at) {
+            at = findKey(key, at);
+            if (isMarkerAt(marker, at - marker.keyIndex))
+                return at - marker.keyIndex;
+        }
+        return -1;
+    }
+
+    UnitView<Unit> text;
+    const BlankedRanges &blanked;
+    BlankedReader<Unit> reader;
+};
+
+// Every instruction starts and ends outside the comments, so it holds each
+// comment whole or not at all.
+std::vector<Range> unionOf(const std::vector<Range> &comments,
+                           const std::vector<Range> &instructions)
+{
+    std::vector<Range> all;
+    all.reserve(comments.size() + instructions.size());
+    auto c = comments.begin();
+    for (const Range &i : instructions) {
+        for (; c != comments.end() && c->start < i.start; ++c)
+            all.push_back(*c);
+        while (c != comments.end() && c->end <= i.end)
+            ++c;
+        all.push_back(i);
+    }
+    all.insert(all.end(), c, comments.end());
+    return all;
 }
 
 } // namespace
 
-void blankComments(QString &work, CheckResult &result)
+template <typename Unit>
+BlankedRanges blankCommentsAndInstructions(UnitView<Unit> text, CheckResult &result)
 {
-    blankDelimited(work, comment, result);
+    const BlankedRanges none;
+    BlankedRanges comments(DelimitedPass<Unit>(text, none).run(comment, result));
+    const std::vector<Range> instructions =
+        DelimitedPass<Unit>(text, comments).run(instruction, result);
+    if (instructions.empty())
+        return comments;
+    return BlankedRanges(unionOf(comments.all(), instructions));
 }
 
-void blankInstructions(QString &work, CheckResult &result)
-{
-    blankDelimited(work, instruction, result);
-}
+template BlankedRanges blankCommentsAndInstructions(UnitView<char16_t> text, CheckResult &result);
+template BlankedRanges blankCommentsAndInstructions(UnitView<uchar> text, CheckResult &result);
 
 } // namespace MaskingPasses

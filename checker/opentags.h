@@ -1,5 +1,6 @@
 #pragma once
 
+#include "namelookup.h"
 #include "tagset.h"
 #include "viewtable.h"
 
@@ -11,20 +12,17 @@
 // compare exactly. A name spelled as its list entry is counted by the entry's
 // slot, with no hashing of its own; other spellings (<DIV> for a listed
 // <div>) are kept by a view of the name in a hash table.
-class OpenTags
+template <typename Unit> class OpenTags
 {
 public:
     // A key names one closing tag: a list slot, or ~entry of the table.
     using Key = int;
     static constexpr Key noKey = std::numeric_limits<int>::min();
 
-    OpenTags(QStringView work, const TagSet &tags)
-        : tags(tags), listed(size_t(tags.slotCount()), 0), others(work)
-    {
-    }
+    explicit OpenTags(const TagSet &tags) : tags(tags), listed(size_t(tags.slotCount()), 0) {}
 
     // name: an opening tag's name; match: its entry in the lists.
-    Key add(QStringView name, const TagSet::Match &match)
+    Key add(UnitView<Unit> name, const TagSet::Match &match)
     {
         if (match.spelledAsListed) {
             ++listed[size_t(match.slot)];
@@ -38,13 +36,12 @@ public:
         return ~entry;
     }
     void removeOne(Key key) { --count(key); }
-    int nameLength(Key key) const { return key >= 0 ? tags.nameLength(key) : others[~key].length; }
 
     // The key of the closing tag with this name, or noKey if no element ever
     // waited for it.
-    Key keyOf(QStringView name) const
+    Key keyOf(UnitView<Unit> name) const
     {
-        const TagSet::Match match = tags.find(false, name, CaseFold::foldedHash(name));
+        const TagSet::Match match = lookUpName(tags, false, name);
         if (match.spelledAsListed)
             return match.slot;
         const int entry = others.find(name, CaseFold::exactHash(name));
@@ -58,5 +55,5 @@ private:
 
     const TagSet &tags;
     std::vector<int> listed; // by list slot
-    ViewTable<int> others;
+    ViewTable<Unit, int> others;
 };

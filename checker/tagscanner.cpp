@@ -1,9 +1,11 @@
 #include "tagscanner.h"
 
 #include "casefold.h"
-#include "charsearch.h"
 #include "elementmatcher.h"
+#include "namelookup.h"
 #include "tagset.h"
+
+#include <deque>
 
 namespace {
 
@@ -14,50 +16,99 @@ struct Name
 {
     int end; // offset of the space or '>', or the text's size if neither comes
     uint64_t foldedHash;
+    bool hashed; // false: look the name up with lookUpName
 };
 
-template <bool hashed> Name scanName(const QChar *text, int from, int size)
+template <bool hashed, typename Unit> Name hashName(const Unit *text, int from, int end)
 {
-    const QChar *end = CharSearch::findEither<u' ', u'>'>(text + from, text + size);
     CaseFold::Hasher folded;
-    if (hashed) {
-        char16_t previous = 0;
-        for (const QChar *at = text + from; at < end; ++at) {
-            folded.add(CaseFold::foldedUnit(at->unicode(), previous));
-            previous = at->unicode();
-        }
+    if (!hashed)
+        return {end, 0, false};
+    char16_t previous = 0;
+    for (const Unit *at = text + from; at < text + end; ++at) {
+        // A UTF-8 byte beyond ASCII: the name needs decoding.
+        if (sizeof(Unit) == 1 && *at >= 0x80)
+            return {end, 0, false};
+        folded.add(CaseFold::foldedUnit(*at, previous));
+        previous = *at;
     }
-    return {int(end - text), folded.value()};
+    return {end, folded.value(), true};
 }
+
+// Names that run through a blanked range, as the passes read them: with '.'
+// for every blanked unit. They are rare; each is kept for the whole check,
+// since waiting steps and fault tags keep views of names.
+template <typename Unit> class BlankedNames
+{
+public:
+    explicit BlankedNames(UnitView<Unit> text, const BlankedRanges &blanked)
+        : text(text), blanked(blanked)
+    {
+    }
+
+    UnitView<Unit> nameAt(int from, int end)
+    {
+        std::vector<Unit> &name = names.emplace_back(text.begin() + from, text.begin() + end);
+        const std::vector<Range> &ranges = blanked.all();
+        auto range = std::upper_bound(ranges.begin(), ranges.end(), from,
+                                      [](int at, const Range &r) { return at < r.end; });
+        for (; range != ranges.end() && range->start < end; ++range) {
+            for (int at = std::max(range->start, from); at < std::min(range->end, end); ++at)
+                name[size_t(at - from)] = Unit('.');
+        }
+        return {name.data(), int(name.size())};
+    }
+
+private:
+    UnitView<Unit> text;
+    const BlankedRanges &blanked;
+    std::deque<std::vector<Unit>> names; // a deque never moves its elements
+};
 
 } // namespace
 
-void scanTags(QStringView work, const TagSet &tags, ElementMatcher &matcher)
+template <typename Unit>
+void scanTags(UnitView<Unit> text, const BlankedRanges &blanked, const TagSet &tags,
+              ElementMatcher<Unit> &matcher)
 {
-    const QChar *text = work.data();
-    const int size = int(work.size());
+    BlankedReader<Unit> reader(text, blanked);
+    BlankedNames<Unit> blankedNames(text, blanked);
+    const int size = text.size;
+    const bool closingTagsListed = tags.hasClosingTags();
     for (int from = 0;;) {
-        const int start = CharSearch::indexOf<u'<'>(text, size, from);
-        if (start < 0)
+        const int start = reader.template find<u'<'>(from);
+        if (start == size)
             return matcher.finish();
-        const bool closing = start + 1 < size && text[start + 1] == QLatin1Char('/');
-        Tag tag{start, 0, closing, {}};
-        const bool lookedUp = !closing || tags.hasClosingTags();
-        const Name name = lookedUp ? scanName<true>(text, tag.nameStart(), size)
-                                   : scanName<false>(text, tag.nameStart(), size);
+        const bool closing = start + 1 < size && reader.unitAt(start + 1) == Unit('/');
+        const int nameStart = start + (closing ? 2 : 1);
+        const int firstBlanked = reader.firstBlankedFrom(std::min(nameStart, size));
+        const int nameEnd = reader.template find<u' ', u'>'>(nameStart);
+        const bool lookedUp = !closing || closingTagsListed;
+        const Name name = lookedUp ? hashName<true>(text.data, nameStart, nameEnd)
+                                   : hashName<false>(text.data, nameStart, nameEnd);
         // The '>' that ends the tag in the text: the attribute pass resumes
         // after it, whether or not it cut the tag at a space.
-        const int close = name.end < size && text[name.end] == QLatin1Char(' ')
-                              ? CharSearch::indexOf<u'>'>(text, size, name.end + 1)
-                              : name.end;
-        if (close < 0 || close == size)
+        const int close = nameEnd < size && text[nameEnd] == Unit(' ')
+                              ? reader.template find<u'>'>(nameEnd + 1)
+                              : nameEnd;
+        if (close == size)
             return matcher.unterminatedTag(start);
-        tag.end = name.end;
-        const QStringView nameText(text + tag.nameStart(), tag.end - tag.nameStart());
-        if (lookedUp)
-            tag.match = tags.find(closing, nameText, name.foldedHash);
+        Tag<Unit> tag{start, nameEnd, closing, {}, {}};
+        const bool throughBlanked = firstBlanked < nameEnd;
+        tag.name = throughBlanked ? blankedNames.nameAt(nameStart, nameEnd)
+                                  : text.mid(nameStart, nameEnd - nameStart);
+        if (lookedUp) {
+            tag.match = name.hashed && !throughBlanked
+                            ? tags.find(closing, tag.name, name.foldedHash)
+                            : lookUpName(tags, closing, tag.name);
+        }
         if (!(tag.match.membership & TagSet::Single))
             matcher.matchNextTag(tag);
         from = close + 1;
     }
 }
+
+template void scanTags(UnitView<char16_t> text, const BlankedRanges &blanked, const TagSet &tags,
+                       ElementMatcher<char16_t> &matcher);
+template void scanTags(UnitView<uchar> text, const BlankedRanges &blanked, const TagSet &tags,
+                       ElementMatcher<uchar> &matcher);

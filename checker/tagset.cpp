@@ -42,17 +42,18 @@ void TagSet::add(const QString &tag, Membership membership)
     const int nameStart = closing ? 2 : 1;
     const QStringView name = QStringView(tag).mid(nameStart, tag.size() - 1 - nameStart);
     const uint64_t hash = keyHash(closing, CaseFold::foldedHash(name));
+    const UnitView<char16_t> units = unitsOf(name);
     uint32_t slot = uint32_t(hash) & mask;
     for (; slots[int(slot)].membership != InNeither; slot = (slot + 1) & mask) {
         Entry &entry = slots[int(slot)];
         if (entry.hash == hash && entry.length == name.size() && entry.closing == closing &&
-            CaseFold::equalIgnoringCase(nameOf(entry), name)) {
+            CaseFold::compareIgnoringCase(nameOf(entry), units) != CaseFold::Likeness::Different) {
             entry.membership |= membership;
             return;
         }
     }
     slots[int(slot)] = {hash, names.size(), int(name.size()), closing, uint8_t(membership)};
     closingTags = closingTags || closing;
-    for (QChar c : name)
-        names.append(c);
+    for (char16_t unit : units)
+        names.append(unit);
 }

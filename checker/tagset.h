@@ -28,15 +28,15 @@ public:
         bool spelledAsListed = false;
     };
 
-    // name: the tag's name; nameHash: CaseFold::foldedHash(name).
-    Match find(bool closing, QStringView name, uint64_t nameHash) const
+    // name: the tag's name, UTF-16 or ASCII; nameHash: CaseFold::foldedHash(name).
+    template <typename Unit> Match find(bool closing, UnitView<Unit> name, uint64_t nameHash) const
     {
         const uint64_t hash = keyHash(closing, nameHash);
         for (uint32_t slot = uint32_t(hash) & mask;; slot = (slot + 1) & mask) {
             const Entry &entry = slots[int(slot)];
             if (entry.membership == InNeither)
                 return {};
-            if (entry.hash != hash || entry.length != name.size() || entry.closing != closing)
+            if (entry.hash != hash || entry.length != name.size || entry.closing != closing)
                 continue;
             const CaseFold::Likeness likeness = CaseFold::compareIgnoringCase(nameOf(entry), name);
             if (likeness != CaseFold::Likeness::Different)
@@ -48,7 +48,6 @@ public:
     // closing tags need no look-up.
     bool hasClosingTags() const { return closingTags; }
     int slotCount() const { return slots.size(); }
-    int nameLength(int slot) const { return slots[slot].length; }
 
 private:
     // A free slot has no membership. Names (without "<", "</" and '>') are
@@ -68,14 +67,14 @@ private:
             (nameHash ^ (closing ? 0x9e3779b97f4a7c15ull : 0)) * 0xff51afd7ed558ccdull;
         return mixed ^ (mixed >> 32);
     }
-    QStringView nameOf(const Entry &entry) const
+    UnitView<char16_t> nameOf(const Entry &entry) const
     {
-        return QStringView(names.constData() + entry.nameStart, entry.length);
+        return {names.constData() + entry.nameStart, entry.length};
     }
     void add(const QString &tag, Membership membership);
 
     QVector<Entry> slots;
-    QVector<QChar> names;
+    QVector<char16_t> names;
     uint32_t mask = 0;
     bool closingTags = false;
 };

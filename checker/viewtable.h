@@ -1,29 +1,27 @@
 #pragma once
 
-#include <QStringView>
+#include "unitview.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <vector>
 
-// A hash table keyed by views into one text, compared exactly, so that keeping
-// and finding a key builds no string. Entries are never removed, and their
-// indices stay valid. The caller supplies each key's hash (of its code units
-// as they are: keys that differ only in letter case must not collide).
-template <typename Value> class ViewTable
+// A hash table keyed by views of code units (into the checked text or into
+// names the engine keeps), compared exactly, so that keeping and finding a key
+// builds no string. Entries are never removed, and their indices stay valid.
+// The caller supplies each key's hash (of its code units as they are: keys
+// that differ only in letter case must not collide).
+template <typename Unit, typename Value> class ViewTable
 {
 public:
     struct Entry
     {
         uint64_t hash;
-        int start;
-        int length;
+        UnitView<Unit> key;
         Value value;
     };
 
-    explicit ViewTable(QStringView text) : text(text) {}
-
-    int find(QStringView key, uint64_t hash) const
+    int find(UnitView<Unit> key, uint64_t hash) const
     {
         if (slots.empty())
             return -1;
@@ -34,30 +32,24 @@ public:
         }
     }
 
-    int insert(QStringView key, uint64_t hash, Value value)
+    int insert(UnitView<Unit> key, uint64_t hash, Value value)
     {
         if (4 * (entries.size() + 1) > slots.size())
             grow();
         const int index = int(entries.size());
         slots[freeSlot(hash)] = index;
-        entries.push_back({hash, int(key.data() - text.data()), int(key.size()), std::move(value)});
+        entries.push_back({hash, key, std::move(value)});
         return index;
     }
 
     Entry &operator[](int index) { return entries[size_t(index)]; }
     const Entry &operator[](int index) const { return entries[size_t(index)]; }
-    QStringView keyOf(const Entry &entry) const
-    {
-        return QStringView(text.data() + entry.start, entry.length);
-    }
-
-    bool isKeyOf(const Entry &entry, QStringView key, uint64_t hash) const
-    {
-        return entry.hash == hash && entry.length == key.size() &&
-               std::equal(key.begin(), key.end(), text.data() + entry.start);
-    }
 
 private:
+    static bool isKeyOf(const Entry &entry, UnitView<Unit> key, uint64_t hash)
+    {
+        return entry.hash == hash && entry.key == key;
+    }
     static uint32_t slotOf(uint64_t hash) { return uint32_t((hash * 0x9e3779b97f4a7c15ull) >> 32); }
 
     uint32_t freeSlot(uint64_t hash) const
@@ -77,7 +69,6 @@ private:
             slots[freeSlot(entries[index].hash)] = int(index);
     }
 
-    QStringView text;
     std::vector<Entry> entries;
     std::vector<int> slots; // indices into entries, -1 for a free slot
     uint32_t mask = 0;

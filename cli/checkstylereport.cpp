@@ -42,7 +42,7 @@ QByteArray CheckstyleReport::documentStart() const
 }
 
 QByteArray CheckstyleReport::fileEntry(const QString &path, const QVector<Fault> &faults,
-                                       const TextPositions &positions) const
+                                       const FaultPositions &positions) const
 {
     QByteArray entry;
     QXmlStreamWriter writer(&entry);

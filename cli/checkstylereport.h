@@ -10,7 +10,7 @@ class CheckstyleReport : public ReportFormat
 public:
     QByteArray documentStart() const override;
     QByteArray fileEntry(const QString &path, const QVector<Fault> &faults,
-                         const TextPositions &positions) const override;
+                         const FaultPositions &positions) const override;
     QByteArray firstEntryPrefix() const override { return "\n"; }
     QByteArray entrySeparator() const override { return "\n"; }
     QByteArray documentEnd(const QVector<UnreadablePath> &) const override

@@ -1,7 +1,7 @@
 #include "faultformat.h"
 
 QByteArray formatFaults(OutputFormat format, const QString &path, const QVector<Fault> &faults,
-                        const TextPositions &positions)
+                        const FaultPositions &positions)
 {
     return reportFormat(format).fileEntry(path, faults, positions);
 }

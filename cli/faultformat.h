@@ -4,4 +4,4 @@
 
 // One file's entry in the output format: the faults of path, formatted.
 QByteArray formatFaults(OutputFormat format, const QString &path, const QVector<Fault> &faults,
-                        const TextPositions &positions);
+                        const FaultPositions &positions);

@@ -1,9 +1,11 @@
 #include "filecheck.h"
 
+#include "faultpoints.h"
 #include "inputbytes.h"
 #include "inputtext.h"
 #include "markupchecker.h"
 #include "textpositions.h"
+#include "utf8.h"
 
 #include <QCoreApplication>
 #include <utility>
@@ -13,6 +15,13 @@ namespace {
 QString tr(const char *text)
 {
     return QCoreApplication::translate("brackwise-check", text);
+}
+
+// Well-formed UTF-8 without a byte-order mark is checked where it lies, with
+// the same faults as its decoded text.
+bool checksWithoutDecoding(const char *data, qint64 size)
+{
+    return !Utf8::startsWithByteOrderMark(data, size) && Utf8::isValid(data, size);
 }
 
 } // namespace
@@ -31,15 +40,23 @@ FileReport checkInput(const Input &input, const MarkupChecker &checker, OutputFo
             report.error = tr("read error");
         return report;
     }
-    QString text = decodeInputText(bytes);
-    // The check may blank the text it is given, so positions come first.
-    const TextPositions positions(text);
-    const CheckResult result = checker.check(std::move(text));
+    CheckResult result;
+    QVector<TextPoint> points;
+    QString text;
+    const bool asBytes = checksWithoutDecoding(bytes.data(), bytes.size());
+    if (asBytes) {
+        result = checker.checkUtf8(bytes.data(), int(bytes.size()), &points);
+    } else {
+        text = decodeInputText(bytes);
+        result = checker.check(text);
+    }
     if (!bytes.intact()) {
         report.error = tr("the file shrank while it was read");
         return report;
     }
     report.faultCount = result.faults.size();
-    report.output = formatFaults(format, input.path, result.faults, positions);
+    report.output =
+        asBytes ? formatFaults(format, input.path, result.faults, FaultPoints(std::move(points)))
+                : formatFaults(format, input.path, result.faults, TextPositions(text));
     return report;
 }

@@ -39,7 +39,7 @@ QJsonObject issue(const QString &path, const Fault &fault, int line, int rank)
 } // namespace
 
 QByteArray GitlabReport::fileEntry(const QString &path, const QVector<Fault> &faults,
-                                   const TextPositions &positions) const
+                                   const FaultPositions &positions) const
 {
     QHash<QPair<int, QString>, int> seen; // faults so far of each kind and tag
     QByteArray entry;

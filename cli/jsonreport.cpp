@@ -5,7 +5,7 @@
 #include <QJsonObject>
 
 QByteArray JsonReport::fileEntry(const QString &path, const QVector<Fault> &faults,
-                                 const TextPositions &positions) const
+                                 const FaultPositions &positions) const
 {
     QJsonArray faultArray;
     for (const Fault &fault : faults) {

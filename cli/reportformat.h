@@ -1,7 +1,7 @@
 #pragma once
 
 #include "checkresult.h"
-#include "textpositions.h"
+#include "faultpositions.h"
 
 #include <QByteArray>
 #include <QString>
@@ -30,7 +30,7 @@ public:
     // The faults of one file in the order the check found them; empty when
     // the format lists nothing for the file.
     virtual QByteArray fileEntry(const QString &path, const QVector<Fault> &faults,
-                                 const TextPositions &positions) const = 0;
+                                 const FaultPositions &positions) const = 0;
     virtual QByteArray firstEntryPrefix() const { return QByteArray(); }
     virtual QByteArray entrySeparator() const { return QByteArray(); }
     virtual QByteArray documentEnd(const QVector<UnreadablePath> &unreadable) const

@@ -41,7 +41,7 @@ QJsonObject artifactLocation(const QString &path)
     };
 }
 
-QJsonObject region(const Fault &fault, const TextPositions &positions)
+QJsonObject region(const Fault &fault, const FaultPositions &positions)
 {
     const int end = fault.offset + fault.length;
     const LineColumn start = positions.lineColumnAt(fault.offset);
@@ -57,7 +57,7 @@ QJsonObject region(const Fault &fault, const TextPositions &positions)
     };
 }
 
-QJsonObject result(const Fault &fault, const QJsonObject &artifact, const TextPositions &positions)
+QJsonObject result(const Fault &fault, const QJsonObject &artifact, const FaultPositions &positions)
 {
     const QJsonObject physicalLocation{{QStringLiteral("artifactLocation"), artifact},
                                        {QStringLiteral("region"), region(fault, positions)}};
@@ -119,7 +119,7 @@ QByteArray SarifReport::documentStart() const
 }
 
 QByteArray SarifReport::fileEntry(const QString &path, const QVector<Fault> &faults,
-                                  const TextPositions &positions) const
+                                  const FaultPositions &positions) const
 {
     const QJsonObject artifact = artifactLocation(path);
     QByteArray entry;

@@ -1,7 +1,7 @@
 #include "textreport.h"
 
 QByteArray TextReport::fileEntry(const QString &path, const QVector<Fault> &faults,
-                                 const TextPositions &positions) const
+                                 const FaultPositions &positions) const
 {
     const QByteArray pathBytes = path.toUtf8();
     QByteArray lines;

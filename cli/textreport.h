@@ -8,5 +8,5 @@ class TextReport : public ReportFormat
 {
 public:
     QByteArray fileEntry(const QString &path, const QVector<Fault> &faults,
-                         const TextPositions &positions) const override;
+                         const FaultPositions &positions) const override;
 };
