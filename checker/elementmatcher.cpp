@@ -44,7 +44,7 @@ template <typename Unit> void ElementMatcher<Unit>::finish()
 template <typename Unit> void ElementMatcher<Unit>::reportInnermostUnclosed()
 {
     const WaitingStep step = waiting.back();
-    recordFault(result, FaultKind::UnclosedElement, step.start, step.name.size + 2,
+    recordFault(result, FaultKind::UnclosedElement, step.start, step.length,
                 faultTags.text(false, step.name));
     outerCloseSeen = false;
     closeInnermost();

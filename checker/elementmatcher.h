@@ -45,6 +45,7 @@ public:
             // Field by field: a pushed aggregate stalls on store forwarding.
             WaitingStep &step = waiting.emplace_back();
             step.start = tag.start;
+            step.length = tag.length();
             step.name = tag.name;
             step.openTag = openTags.add(tag.name, tag.match);
             return;
@@ -61,6 +62,7 @@ private:
     struct WaitingStep
     {
         int start;
+        int length; // of the opening tag in the text
         typename OpenTags<Unit>::Key openTag;
         UnitView<Unit> name; // of the opening tag, so also of the closing tag it needs
     };

@@ -35,9 +35,26 @@ template <bool hashed, typename Unit> Name hashName(const Unit *text, int from, 
     return {end, folded.value(), true};
 }
 
+// What a blanked unit reads as: one '.' for each UTF-16 code unit blanked, as
+// if the UTF-16 text had been blanked; so a UTF-8 character reads as one '.',
+// or two for a character beyond the Basic Multilingual Plane.
+inline void appendBlanked(std::vector<char16_t> &name, char16_t)
+{
+    name.push_back(u'.');
+}
+
+inline void appendBlanked(std::vector<uchar> &name, uchar byte)
+{
+    if ((byte & 0xC0) == 0x80)
+        return;
+    name.push_back('.');
+    if (byte >= 0xF0)
+        name.push_back('.');
+}
+
 // Names that run through a blanked range, as the passes read them: with '.'
-// for every blanked unit. They are rare; each is kept for the whole check,
-// since waiting steps and fault tags keep views of names.
+// where blanked. They are rare; each is kept for the whole check, since
+// waiting steps and fault tags keep views of names.
 template <typename Unit> class BlankedNames
 {
 public:
@@ -48,13 +65,18 @@ public:
 
     UnitView<Unit> nameAt(int from, int end)
     {
-        std::vector<Unit> &name = names.emplace_back(text.begin() + from, text.begin() + end);
+        std::vector<Unit> &name = names.emplace_back();
         const std::vector<Range> &ranges = blanked.all();
         auto range = std::upper_bound(ranges.begin(), ranges.end(), from,
                                       [](int at, const Range &r) { return at < r.end; });
-        for (; range != ranges.end() && range->start < end; ++range) {
-            for (int at = std::max(range->start, from); at < std::min(range->end, end); ++at)
-                name[size_t(at - from)] = Unit('.');
+        for (int at = from; at < end; ++at) {
+            while (range != ranges.end() && range->end <= at)
+                ++range;
+            const bool isBlanked = range != ranges.end() && range->start <= at;
+            if (isBlanked)
+                appendBlanked(name, text[at]);
+            else
+                name.push_back(text[at]);
         }
         return {name.data(), int(name.size())};
     }

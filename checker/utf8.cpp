@@ -105,4 +105,11 @@ void decode(UnitView<uchar> text, Utf16Buffer &units)
     }
 }
 
+QString toQString(UnitView<uchar> text)
+{
+    Utf16Buffer units;
+    decode(text, units);
+    return QString(reinterpret_cast<const QChar *>(units.constData()), int(units.size()));
+}
+
 } // namespace Utf8

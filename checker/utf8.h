@@ -21,10 +21,9 @@ bool startsWithByteOrderMark(const char *data, qsizetype size);
 using Utf16Buffer = QVarLengthArray<char16_t, 64>;
 void decode(UnitView<uchar> text, Utf16Buffer &units);
 
-inline QString toQString(UnitView<uchar> text)
-{
-    return QString::fromUtf8(reinterpret_cast<const char *>(text.data), text.size);
-}
+// Unlike QString::fromUtf8, keeps a U+FEFF at the start: the text is a piece
+// of a larger one.
+QString toQString(UnitView<uchar> text);
 
 inline QString toQString(UnitView<char16_t> text)
 {

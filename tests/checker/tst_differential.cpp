@@ -1,12 +1,16 @@
 #include "markupchecker.h"
 #include "referencechecker.h"
 #include "resultlines.h"
+#include "pointcheck.h"
+#include "utf8.h"
 
 #include <QRandomGenerator>
 #include <QtTest>
 
 // The engine against the literal check on generated texts: both must give the
-// same faults and spans, in the same order, for every text.
+// same faults and spans, in the same order, for every text; on UTF-16 text,
+// and on the UTF-8 bytes of the text, checked where they lie when they are
+// well-formed, with offsets in UTF-16 code units of the decoded text.
 
 namespace {
 
@@ -107,6 +111,50 @@ QString escaped(const QString &text)
     return shown;
 }
 
+// Bytes put into the UTF-8 of a text: characters of two, three and four
+// bytes, line ends, NUL, and sequences Qt's decoder replaces by U+FFFD (cut
+// short, stray continuation, overlong, surrogate, above U+10FFFF, bytes that
+// never occur).
+const QByteArray byteOddities[] = {
+    "\xC3\xA4",
+    "\xE2\x82\xAC",
+    "\xF0\x9F\x98\x80",
+    "\xF4\x8F\xBF\xBF",
+    "\xEF\xBB\xBF",
+    "\r\n",
+    "\r",
+    "\n",
+    QByteArray(1, '\0'),
+    "\xC3",
+    "\xE2\x82",
+    "\xF0\x9F\x98",
+    "\x80",
+    "\xBF",
+    "\xC0\xAF",
+    "\xE0\x80\xAF",
+    "\xED\xA0\x80",
+    "\xF4\x90\x80\x80",
+    "\xF8\x88\x80\x80\x80",
+    "\xFF",
+};
+
+// What a file may start with: the UTF-8, UTF-16 and UTF-32 byte-order marks.
+const QByteArray byteOrderMarks[] = {"\xEF\xBB\xBF", "\xFF\xFE", "\xFE\xFF",
+                                     QByteArray("\xFF\xFE\0\0", 4), QByteArray("\0\0\xFE\xFF", 4)};
+
+QByteArray randomBytes(const QString &text, QRandomGenerator &random)
+{
+    QByteArray bytes = text.toUtf8();
+    const int insertions = random.bounded(4);
+    for (int i = 0; i < insertions; ++i) {
+        const QByteArray &oddity = byteOddities[random.bounded(int(std::size(byteOddities)))];
+        bytes.insert(random.bounded(bytes.size() + 1), oddity);
+    }
+    if (random.bounded(12) == 0)
+        bytes.prepend(byteOrderMarks[random.bounded(int(std::size(byteOrderMarks)))]);
+    return bytes;
+}
+
 QByteArray describe(const CheckResult &result)
 {
     QStringList lines = faultLines(result) + spanLines(result);
@@ -124,6 +172,8 @@ class DifferentialTest : public QObject
 private slots:
     void shouldAgreeWithLiteralCheck_data();
     void shouldAgreeWithLiteralCheck();
+    void shouldAgreeWithLiteralCheckOnUtf8Bytes_data();
+    void shouldAgreeWithLiteralCheckOnUtf8Bytes();
 };
 
 void DifferentialTest::shouldAgreeWithLiteralCheck_data()
@@ -162,6 +212,57 @@ void DifferentialTest::shouldAgreeWithLiteralCheck()
             QCOMPARE(describe(actual), describe(expected));
         }
     }
+}
+
+void DifferentialTest::shouldAgreeWithLiteralCheckOnUtf8Bytes_data()
+{
+    shouldAgreeWithLiteralCheck_data();
+}
+
+// Well-formed UTF-8 without a byte-order mark takes the byte path; anything
+// else takes the decoding path, and both must agree with the literal check of
+// Qt's decoding, U+FFFD replacements included. The byte path's lines,
+// columns and code point offsets must be those of the decoded text.
+void DifferentialTest::shouldAgreeWithLiteralCheckOnUtf8Bytes()
+{
+    QFETCH(int, poolIndex);
+    QFETCH(bool, randomLists);
+    QFETCH(quint32, seed);
+    QFETCH(int, count);
+    const Pool *pools[] = {&htmlPool, &foldingPool, &oddPool};
+    const Pool &pool = *pools[poolIndex];
+    QRandomGenerator random(seed + 1);
+    const QStringList singleTags = {"<br>", "<img>", "<!DOCTYPE>", "<hr>"};
+    const QStringList doubleTags = {"<p>", "<div>", "<b>", "<a>", "<li>", "<ul>", "<span>"};
+    int bytePaths = 0;
+    for (int i = 0; i < count; ++i) {
+        const QStringList single = randomLists ? randomList(pool, random) : singleTags;
+        const QStringList doubles = randomLists ? randomList(pool, random) : doubleTags;
+        const QByteArray bytes = randomBytes(randomText(pool, random), random);
+        const QString decoded = QString::fromUtf8(bytes.constData(), bytes.size());
+        const bool byteOrderMark = Utf8::startsWithByteOrderMark(bytes.constData(), bytes.size());
+        const bool valid = Utf8::isValid(bytes.constData(), bytes.size());
+        if (!byteOrderMark)
+            QCOMPARE(valid, decoded.toUtf8() == bytes);
+        const MarkupChecker checker(single, doubles);
+        QVector<TextPoint> points;
+        const bool bytePath = valid && !byteOrderMark;
+        const CheckResult actual =
+            bytePath ? checker.checkUtf8(bytes.constData(), bytes.size(), &points)
+                     : checker.check(decoded);
+        const CheckResult expected = referenceCheck(decoded, single, doubles);
+        bytePaths += bytePath;
+        if (actual.faults != expected.faults || actual.spans != expected.spans) {
+            qWarning("bytes: %s\nsingle: %s\ndouble: %s", bytes.toPercentEncoding().constData(),
+                     qPrintable(escaped(single.join(','))), qPrintable(escaped(doubles.join(','))));
+            QCOMPARE(describe(actual), describe(expected));
+        }
+        if (bytePath)
+            QCOMPARE(wrongFaultPoint(decoded, actual, points), nullptr);
+    }
+    // Both paths are taken often.
+    QVERIFY(bytePaths > count / 3);
+    QVERIFY(bytePaths < count - count / 10);
 }
 
 QTEST_GUILESS_MAIN(DifferentialTest)

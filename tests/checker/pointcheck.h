@@ -1,0 +1,14 @@
+#pragma once
+
+#include "checkresult.h"
+#include "linecolumn.h"
+
+#include <QString>
+#include <QVector>
+
+// What is wrong with the points the byte path gave for a result, judged by
+// TextPositions of the decoded text: a point whose line, column or code point
+// offset differs, points out of order, or a fault's start or end without a
+// point. Null when nothing is.
+const char *wrongFaultPoint(const QString &decoded, const CheckResult &result,
+                            const QVector<TextPoint> &points);
