@@ -1,10 +1,13 @@
 // Throughput of the check engine in MB/s of UTF-8 input, on real pages and on
-// generated shapes at three sizes each, next to a single vectorised scan of
-// the same text for '<' as the floor to compare with.
+// generated shapes at three sizes each: on the text as QString (the window's
+// way), on its UTF-8 bytes with their validity test (brackwise-check's way),
+// and, as the floor to compare with, a single vectorised scan of the text for
+// '<'.
 
 #include "benchinputs.h"
 #include "builtintags.h"
 #include "markupchecker.h"
+#include "utf8.h"
 
 #include <benchmark/benchmark.h>
 
@@ -40,15 +43,34 @@ void runCheck(benchmark::State &state, const InputMaker &make)
     }
     qint64 faults = 0;
     for (auto _ : state) {
-        // The window and the command line hand the check a text of its own,
-        // so the copy is made outside the measured time.
-        state.PauseTiming();
-        QString text = input.text;
-        text.detach();
-        state.ResumeTiming();
-        const CheckResult result = builtinChecker().check(std::move(text));
+        const CheckResult result = builtinChecker().check(input.text);
         faults = result.faults.size();
         benchmark::DoNotOptimize(result.faults.constData());
+    }
+    state.SetBytesProcessed(state.iterations() * input.utf8Size);
+    state.counters["faults"] = double(faults);
+    state.counters["utf8_bytes"] = double(input.utf8Size);
+}
+
+// The UTF-8 bytes checked where they lie, after the test that they may be,
+// with the faults' lines and columns, as brackwise-check does.
+void runCheckUtf8(benchmark::State &state, const InputMaker &make)
+{
+    const BenchInput input = makeBenchInput(QString(), make());
+    const QByteArray bytes = input.text.toUtf8();
+    if (bytes.isEmpty() || !Utf8::isValid(bytes.constData(), bytes.size())) {
+        state.SkipWithError("input not found on this machine, or not UTF-8");
+        return;
+    }
+    qint64 faults = 0;
+    for (auto _ : state) {
+        QVector<LineColumn> positions;
+        benchmark::DoNotOptimize(Utf8::isValid(bytes.constData(), bytes.size()));
+        const CheckResult result =
+            builtinChecker().checkUtf8(bytes.constData(), bytes.size(), &positions);
+        faults = result.faults.size();
+        benchmark::DoNotOptimize(result.faults.constData());
+        benchmark::DoNotOptimize(positions.constData());
     }
     state.SetBytesProcessed(state.iterations() * input.utf8Size);
     state.counters["faults"] = double(faults);
@@ -79,6 +101,9 @@ void runScan(benchmark::State &state, const InputMaker &make)
 void registerPair(const std::string &name, const InputMaker &make)
 {
     benchmark::RegisterBenchmark(("check/" + name).c_str(), runCheck, make)
+        ->Unit(benchmark::kMillisecond)
+        ->ComputeStatistics("min", fastest);
+    benchmark::RegisterBenchmark(("bytes/" + name).c_str(), runCheckUtf8, make)
         ->Unit(benchmark::kMillisecond)
         ->ComputeStatistics("min", fastest);
     benchmark::RegisterBenchmark(("scan/" + name).c_str(), runScan, make)

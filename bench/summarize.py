@@ -49,27 +49,32 @@ def engine_table(runs):
     if not names:
         return
     print("engine: MB/s of UTF-8 input (1 MB = 10^6 bytes)")
-    print(f"{'input':44} {'check MB/s':>11} {'scan MB/s':>11} {'check/scan':>10} {'faults':>9}")
+    print("check: the QString text; bytes: its UTF-8 checked where it lies, validity test included")
+    print(f"{'input':44} {'check MB/s':>11} {'bytes MB/s':>11} {'scan MB/s':>11} {'check/scan':>10}"
+          f" {'faults':>9}")
     for name in names:
         check = runs["check/" + name]
         scan = runs.get("scan/" + name)
+        on_bytes = runs.get("bytes/" + name)
         scan_mbps = mbps(scan) if scan else float("nan")
+        bytes_mbps = mbps(on_bytes) if on_bytes else float("nan")
         ratio = seconds(check) / seconds(scan) if scan else float("nan")
         faults = int(check.get("faults", 0))
-        print(f"{name:44} {mbps(check):11.0f} {scan_mbps:11.0f} {ratio:10.1f} {faults:9d}")
+        print(f"{name:44} {mbps(check):11.0f} {bytes_mbps:11.0f} {scan_mbps:11.0f} {ratio:10.1f}"
+              f" {faults:9d}")
     print()
 
 
-def scaling_table(runs):
+def scaling_table(runs, kind="check"):
     sizes = ["100KB", "1MB", "10MB"]
     shapes = {}
     for name in runs:
-        m = re.fullmatch(r"check/(.+)/(100KB|1MB|10MB)", name)
+        m = re.fullmatch(kind + r"/(.+)/(100KB|1MB|10MB)", name)
         if m:
             shapes.setdefault(m.group(1), {})[m.group(2)] = runs[name]
     if not shapes:
         return
-    print(f"scaling: time ratio at ten times the size (goal: at most {SCALING_GOAL:.0f});")
+    print(f"scaling of {kind}: time ratio at ten times the size (goal: at most {SCALING_GOAL:.0f});")
     print("the scan's own ratios show what the memory hierarchy adds")
     print(f"{'shape':32} {'100KB ms':>9} {'1MB ms':>9} {'10MB ms':>9} {'1M/100K':>8} {'10M/1M':>7}"
           f" {'scan 1M/100K':>13} {'scan 10M/1M':>12}")
@@ -130,6 +135,7 @@ def main():
     runs = load(sys.argv[1:])
     engine_table(runs)
     scaling_table(runs)
+    scaling_table(runs, "bytes")
     window_table(runs)
     lsp_table(runs)
 

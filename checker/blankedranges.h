@@ -37,12 +37,14 @@ private:
 
 // Reads a text through its blanked ranges with searches that only go
 // forward, as every pass's do: each call starts at or after the previous one.
+// Until the next blanked range a search is a plain search.
 template <typename Unit> class BlankedReader
 {
 public:
     BlankedReader(UnitView<Unit> text, const BlankedRanges &blanked)
         : text(text), ranges(blanked.all())
     {
+        loadNextRange();
     }
 
     // The first of the wanted units at or after from that is not blanked, or
@@ -50,15 +52,17 @@ public:
     template <char16_t first, char16_t second = first> int find(int from)
     {
         for (;;) {
-            from = skipBlanked(from);
-            const int limit = next < ranges.size() ? ranges[next].start : text.size;
-            const Unit *found =
-                CharSearch::findEither<first, second>(text.data + from, text.data + limit);
-            if (found != text.data + limit)
+            if (from >= blankedStart) {
+                if (blankedStart == text.size)
+                    return text.size;
+                from = skipBlanked(from);
+                continue;
+            }
+            const Unit *limit = text.data + blankedStart;
+            const Unit *found = CharSearch::findEither<first, second>(text.data + from, limit);
+            if (found != limit)
                 return int(found - text.data);
-            if (limit == text.size)
-                return text.size;
-            from = limit;
+            from = blankedStart;
         }
     }
 
@@ -66,27 +70,44 @@ public:
     // start), or the text's size.
     int firstBlankedFrom(int at)
     {
-        while (next < ranges.size() && ranges[next].end <= at)
-            ++next;
-        return next < ranges.size() ? std::max(ranges[next].start, at) : text.size;
+        if (at < blankedStart)
+            return blankedStart;
+        passRangesEndingBy(at);
+        return std::max(blankedStart, at);
     }
 
     // The unit as the passes see it: '.' where blanked.
-    Unit unitAt(int at) { return firstBlankedFrom(at) == at ? Unit('.') : text[at]; }
+    Unit unitAt(int at)
+    {
+        if (at < blankedStart)
+            return text[at];
+        return firstBlankedFrom(at) == at ? Unit('.') : text[at];
+    }
 
 private:
-    // Moves past the ranges that end at or before from; returns from, or the
-    // end of the range that holds it.
+    void loadNextRange()
+    {
+        blankedStart = next < ranges.size() ? std::min(ranges[next].start, text.size) : text.size;
+    }
+    void passRangesEndingBy(int at)
+    {
+        while (next < ranges.size() && ranges[next].end <= at)
+            ++next;
+        loadNextRange();
+    }
+    // Returns from, or the end of the blanked range that holds it.
     int skipBlanked(int from)
     {
-        while (next < ranges.size() && ranges[next].end <= from)
-            ++next;
-        if (next < ranges.size() && ranges[next].start <= from)
+        passRangesEndingBy(from);
+        if (next < ranges.size() && ranges[next].start <= from) {
             from = ranges[next++].end;
+            loadNextRange();
+        }
         return from;
     }
 
     UnitView<Unit> text;
     const std::vector<Range> &ranges;
-    size_t next = 0; // the first range that ends after the last search's start
+    size_t next = 0;  // the first range that ends after the last search's start
+    int blankedStart; // where that range starts, or the text's size
 };

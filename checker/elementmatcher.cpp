@@ -30,7 +30,7 @@ template <typename Unit> void ElementMatcher<Unit>::reportUnknown(const Tag<Unit
 
 template <typename Unit> void ElementMatcher<Unit>::unterminatedTag(int start)
 {
-    recordFault(result, FaultKind::UnterminatedTag, start, textSize - start, QStringLiteral("<"));
+    recordFault(result, FaultKind::UnterminatedTag, start, text.size - start, QStringLiteral("<"));
     finish();
 }
 
@@ -44,8 +44,8 @@ template <typename Unit> void ElementMatcher<Unit>::finish()
 template <typename Unit> void ElementMatcher<Unit>::reportInnermostUnclosed()
 {
     const WaitingStep step = waiting.back();
-    recordFault(result, FaultKind::UnclosedElement, step.start, step.length,
-                faultTags.text(false, step.name));
+    recordFault(result, FaultKind::UnclosedElement, step.start, lengthOf(step),
+                faultTags.text(false, nameOf(step)));
     outerCloseSeen = false;
     closeInnermost();
 }

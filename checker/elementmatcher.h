@@ -1,5 +1,6 @@
 #pragma once
 
+#include "blankednames.h"
 #include "checkresult.h"
 #include "faulttags.h"
 #include "opentags.h"
@@ -20,6 +21,7 @@ template <typename Unit> struct Tag
     bool closing;        // "</...>"
     TagSet::Match match; // its entry in the tag lists
     UnitView<Unit> name; // between "<" or "</" and end
+    int keptName;        // its index in BlankedNames, or -1 when it is a view of the text
 
     int length() const { return end - start + 1; }
 };
@@ -32,8 +34,9 @@ template <typename Unit> struct Tag
 template <typename Unit> class ElementMatcher
 {
 public:
-    ElementMatcher(int textSize, const TagSet &tags, CheckResult &result)
-        : textSize(textSize), openTags(tags), result(result)
+    ElementMatcher(UnitView<Unit> text, const BlankedNames<Unit> &blankedNames, const TagSet &tags,
+                   CheckResult &result)
+        : text(text), blankedNames(blankedNames), openTags(tags), result(result)
     {
     }
 
@@ -45,8 +48,7 @@ public:
             // Field by field: a pushed aggregate stalls on store forwarding.
             WaitingStep &step = waiting.emplace_back();
             step.start = tag.start;
-            step.length = tag.length();
-            step.name = tag.name;
+            step.nameLength = tag.keptName < 0 ? tag.name.size : ~tag.keptName;
             step.openTag = openTags.add(tag.name, tag.match);
             return;
         }
@@ -58,18 +60,31 @@ public:
     void finish();
 
 private:
-    // A double tag waiting for its closing tag, closingTagOf(its tag).
+    // A double tag waiting for its closing tag, closingTagOf(its tag). Small:
+    // a page may hold millions of unclosed elements.
     struct WaitingStep
     {
         int start;
-        int length; // of the opening tag in the text
+        int nameLength; // of a name in the text, or ~its index in BlankedNames
         typename OpenTags<Unit>::Key openTag;
-        UnitView<Unit> name; // of the opening tag, so also of the closing tag it needs
     };
 
+    // The opening tag's name, so also that of the closing tag it needs.
+    UnitView<Unit> nameOf(const WaitingStep &step) const
+    {
+        if (step.nameLength < 0)
+            return blankedNames.name(~step.nameLength);
+        return text.mid(step.start + 1, step.nameLength);
+    }
+    int lengthOf(const WaitingStep &step) const
+    {
+        if (step.nameLength < 0)
+            return blankedNames.textLength(~step.nameLength) + 2;
+        return step.nameLength + 2;
+    }
     bool closesInnermost(const Tag<Unit> &closingTag) const
     {
-        return !waiting.empty() && waiting.back().name == closingTag.name;
+        return !waiting.empty() && nameOf(waiting.back()) == closingTag.name;
     }
     void closeInnermost()
     {
@@ -80,7 +95,8 @@ private:
     void reportUnknown(const Tag<Unit> &tag);
     void reportInnermostUnclosed();
 
-    int textSize;
+    UnitView<Unit> text;
+    const BlankedNames<Unit> &blankedNames;
     OpenTags<Unit> openTags;
     FaultTags<Unit> faultTags;
     std::vector<WaitingStep> waiting;

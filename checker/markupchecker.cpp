@@ -1,5 +1,6 @@
 #include "markupchecker.h"
 
+#include "blankednames.h"
 #include "elementmatcher.h"
 #include "maskingpasses.h"
 #include "tagscanner.h"
@@ -18,8 +19,9 @@ template <typename Unit> CheckResult checkUnits(UnitView<Unit> text, const TagSe
     CheckResult result;
     const BlankedRanges blanked = MaskingPasses::blankCommentsAndInstructions(text, result);
     result.spans.markFaultsFrom(int(result.faults.size()));
-    ElementMatcher<Unit> matcher(text.size, tags, result);
-    scanTags(text, blanked, tags, matcher);
+    BlankedNames<Unit> blankedNames(text, blanked);
+    ElementMatcher<Unit> matcher(text, blankedNames, tags, result);
+    scanTags(text, blanked, blankedNames, tags, matcher);
     return result;
 }
 

@@ -1,11 +1,10 @@
 #include "tagscanner.h"
 
+#include "blankednames.h"
 #include "casefold.h"
 #include "elementmatcher.h"
 #include "namelookup.h"
 #include "tagset.h"
-
-#include <deque>
 
 namespace {
 
@@ -35,66 +34,13 @@ template <bool hashed, typename Unit> Name hashName(const Unit *text, int from, 
     return {end, folded.value(), true};
 }
 
-// What a blanked unit reads as: one '.' for each UTF-16 code unit blanked, as
-// if the UTF-16 text had been blanked; so a UTF-8 character reads as one '.',
-// or two for a character beyond the Basic Multilingual Plane.
-inline void appendBlanked(std::vector<char16_t> &name, char16_t)
-{
-    name.push_back(u'.');
-}
-
-inline void appendBlanked(std::vector<uchar> &name, uchar byte)
-{
-    if ((byte & 0xC0) == 0x80)
-        return;
-    name.push_back('.');
-    if (byte >= 0xF0)
-        name.push_back('.');
-}
-
-// Names that run through a blanked range, as the passes read them: with '.'
-// where blanked. They are rare; each is kept for the whole check, since
-// waiting steps and fault tags keep views of names.
-template <typename Unit> class BlankedNames
-{
-public:
-    explicit BlankedNames(UnitView<Unit> text, const BlankedRanges &blanked)
-        : text(text), blanked(blanked)
-    {
-    }
-
-    UnitView<Unit> nameAt(int from, int end)
-    {
-        std::vector<Unit> &name = names.emplace_back();
-        const std::vector<Range> &ranges = blanked.all();
-        auto range = std::upper_bound(ranges.begin(), ranges.end(), from,
-                                      [](int at, const Range &r) { return at < r.end; });
-        for (int at = from; at < end; ++at) {
-            while (range != ranges.end() && range->end <= at)
-                ++range;
-            const bool isBlanked = range != ranges.end() && range->start <= at;
-            if (isBlanked)
-                appendBlanked(name, text[at]);
-            else
-                name.push_back(text[at]);
-        }
-        return {name.data(), int(name.size())};
-    }
-
-private:
-    UnitView<Unit> text;
-    const BlankedRanges &blanked;
-    std::deque<std::vector<Unit>> names; // a deque never moves its elements
-};
-
 } // namespace
 
 template <typename Unit>
-void scanTags(UnitView<Unit> text, const BlankedRanges &blanked, const TagSet &tags,
-              ElementMatcher<Unit> &matcher)
+void scanTags(UnitView<Unit> text, const BlankedRanges &blanked, BlankedNames<Unit> &blankedNames,
+              const TagSet &tags, ElementMatcher<Unit> &matcher)
 {
     BlankedReader<Unit> reader(text, blanked);
-    BlankedNames<Unit> blankedNames(text, blanked);
     const int size = text.size;
     const bool closingTagsListed = tags.hasClosingTags();
     for (int from = 0;;) {
@@ -115,10 +61,12 @@ void scanTags(UnitView<Unit> text, const BlankedRanges &blanked, const TagSet &t
                               : nameEnd;
         if (close == size)
             return matcher.unterminatedTag(start);
-        Tag<Unit> tag{start, nameEnd, closing, {}, {}};
+        Tag<Unit> tag{start, nameEnd, closing, {}, text.mid(nameStart, nameEnd - nameStart), -1};
         const bool throughBlanked = firstBlanked < nameEnd;
-        tag.name = throughBlanked ? blankedNames.nameAt(nameStart, nameEnd)
-                                  : text.mid(nameStart, nameEnd - nameStart);
+        if (throughBlanked) {
+            tag.keptName = blankedNames.keep(nameStart, nameEnd);
+            tag.name = blankedNames.name(tag.keptName);
+        }
         if (lookedUp) {
             tag.match = name.hashed && !throughBlanked
                             ? tags.find(closing, tag.name, name.foldedHash)
@@ -130,7 +78,9 @@ void scanTags(UnitView<Unit> text, const BlankedRanges &blanked, const TagSet &t
     }
 }
 
-template void scanTags(UnitView<char16_t> text, const BlankedRanges &blanked, const TagSet &tags,
+template void scanTags(UnitView<char16_t> text, const BlankedRanges &blanked,
+                       BlankedNames<char16_t> &blankedNames, const TagSet &tags,
                        ElementMatcher<char16_t> &matcher);
-template void scanTags(UnitView<uchar> text, const BlankedRanges &blanked, const TagSet &tags,
+template void scanTags(UnitView<uchar> text, const BlankedRanges &blanked,
+                       BlankedNames<uchar> &blankedNames, const TagSet &tags,
                        ElementMatcher<uchar> &matcher);

@@ -26,6 +26,7 @@
 // - State lives in the objects of one check, never in the checker, so one
 //   checker serves many threads at once.
 
+template <typename Unit> class BlankedNames;
 template <typename Unit> class ElementMatcher;
 class TagSet;
 
@@ -37,5 +38,5 @@ class TagSet;
 // is left is exactly what the matcher reads. A cut tag ends at its space,
 // which counts as the '>' put there.
 template <typename Unit>
-void scanTags(UnitView<Unit> text, const BlankedRanges &blanked, const TagSet &tags,
-              ElementMatcher<Unit> &matcher);
+void scanTags(UnitView<Unit> text, const BlankedRanges &blanked, BlankedNames<Unit> &blankedNames,
+              const TagSet &tags, ElementMatcher<Unit> &matcher);

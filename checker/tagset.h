@@ -21,10 +21,11 @@ public:
 
     // A tag's entry: its slot, and whether the tag spells its name exactly as
     // the entry does (the first of the list entries equal ignoring case).
+    // Eight bytes, so that it is handed back in one register.
     struct Match
     {
-        uint8_t membership = InNeither;
         int slot = -1;
+        uint8_t membership = InNeither;
         bool spelledAsListed = false;
     };
 
@@ -40,7 +41,7 @@ public:
                 continue;
             const CaseFold::Likeness likeness = CaseFold::compareIgnoringCase(nameOf(entry), name);
             if (likeness != CaseFold::Likeness::Different)
-                return {entry.membership, int(slot), likeness == CaseFold::Likeness::Identical};
+                return {int(slot), entry.membership, likeness == CaseFold::Likeness::Identical};
         }
     }
 

@@ -2,8 +2,6 @@
 
 #include <QStringView>
 
-#include <algorithm>
-
 // A view of code units: UTF-16 (char16_t) or UTF-8 (uchar). The engine reads
 // either kind of text through it, unchanged.
 template <typename Unit> struct UnitView
@@ -17,9 +15,16 @@ template <typename Unit> struct UnitView
     UnitView mid(int from, int length) const { return {data + from, length}; }
 };
 
+// Inline: names are short, and a call to memcmp costs more than the loop.
 template <typename Unit> bool operator==(UnitView<Unit> a, UnitView<Unit> b)
 {
-    return a.size == b.size && std::equal(a.begin(), a.end(), b.begin());
+    if (a.size != b.size)
+        return false;
+    for (int i = 0; i < a.size; ++i) {
+        if (a.data[i] != b.data[i])
+            return false;
+    }
+    return true;
 }
 
 inline UnitView<char16_t> unitsOf(QStringView text)
