@@ -1,8 +1,12 @@
 // Fuzz target for the check engine. Every input is checked with the built-in
 // tag lists and with small lists made from the tags the input itself holds;
 // small inputs are also checked by the literal reference check, which must
-// give the very same faults and spans. Any difference, or a result that breaks
-// the invariants below, aborts with a report on stderr.
+// give the very same faults and spans. Inputs read as UTF-8 are also checked
+// as bytes where they lie when they are well-formed without a byte-order
+// mark, which must give the same result as the check of Qt's decoding, with
+// the lines, columns and code point offsets of TextPositions; the validity test must agree with
+// Qt's decoder. Any difference, or a result that breaks the invariants below,
+// aborts with a report on stderr.
 //
 // Built with -DBRACKWISE_FUZZ_STDIN_MAIN it reads one input from stdin instead,
 // to replay a reproducer without libFuzzer.
@@ -11,6 +15,8 @@
 #include "markupchecker.h"
 #include "referencechecker.h"
 #include "tags.h"
+#include "pointcheck.h"
+#include "utf8.h"
 
 #include <QString>
 #include <QStringList>
@@ -131,11 +137,35 @@ void checkWith(const QString &text, const QStringList &singleTags, const QString
     }
 }
 
+// The byte path against the decoding path: same faults and spans, and the
+// faults' lines, columns and code point offsets as TextPositions gives them.
+void checkBytesWith(const char *data, int size, const QString &decoded,
+                    const QStringList &singleTags, const QStringList &doubleTags)
+{
+    const MarkupChecker checker(singleTags, doubleTags);
+    QVector<TextPoint> points;
+    const CheckResult result = checker.checkUtf8(data, size, &points);
+    const CheckResult expected = checker.check(decoded);
+    if (result.faults != expected.faults || result.spans != expected.spans) {
+        printResult("decoded text", expected);
+        fail("byte path differs from the decoded text", decoded, singleTags, doubleTags, result);
+    }
+    if (const char *why = wrongFaultPoint(decoded, result, points))
+        fail(why, decoded, singleTags, doubleTags, result);
+}
+
 // Odd first byte: the bytes are raw UTF-16 (lone surrogates included);
-// otherwise UTF-8, so that plain HTML seeds read as themselves.
+// otherwise UTF-8, so that plain HTML seeds read as themselves; and UTF-8 too
+// after its byte-order mark.
+bool readsAsUtf8(const uint8_t *data, size_t size)
+{
+    return size == 0 || !(data[0] & 1) ||
+           Utf8::startsWithByteOrderMark(reinterpret_cast<const char *>(data), int(size));
+}
+
 QString textOf(const uint8_t *data, size_t size)
 {
-    if (size > 0 && (data[0] & 1)) {
+    if (!readsAsUtf8(data, size)) {
         if (size < 2)
             return QString();
         std::vector<char16_t> units(size / 2);
@@ -177,6 +207,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     QStringList doubleTags;
     listsFromText(text, singleTags, doubleTags);
     checkWith(text, singleTags, doubleTags);
+    if (!readsAsUtf8(data, size))
+        return 0;
+    const char *bytes = reinterpret_cast<const char *>(data);
+    const bool valid = Utf8::isValid(bytes, int(size));
+    const bool byteOrderMark = Utf8::startsWithByteOrderMark(bytes, int(size));
+    if (!byteOrderMark && valid != (text.toUtf8() == QByteArray(bytes, int(size)))) {
+        std::fprintf(stderr, "\n*** validity test (%d) differs from Qt's decoder\n", int(valid));
+        std::abort();
+    }
+    if (!valid || byteOrderMark)
+        return 0;
+    checkBytesWith(bytes, int(size), text, builtinSingle, builtinDouble);
+    checkBytesWith(bytes, int(size), text, singleTags, doubleTags);
     return 0;
 }
 
