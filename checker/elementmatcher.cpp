@@ -44,8 +44,9 @@ template <typename Unit> void ElementMatcher<Unit>::finish()
 template <typename Unit> void ElementMatcher<Unit>::reportInnermostUnclosed()
 {
     const WaitingStep step = waiting.back();
-    recordFault(result, FaultKind::UnclosedElement, step.start, lengthOf(step),
-                faultTags.text(false, nameOf(step)));
+    const QString tag = step.openTag >= 0 ? faultTags.listedText(step.openTag, nameOf(step))
+                                          : faultTags.text(false, nameOf(step));
+    recordFault(result, FaultKind::UnclosedElement, step.start, lengthOf(step), tag);
     outerCloseSeen = false;
     closeInnermost();
 }

@@ -36,7 +36,8 @@ template <typename Unit> class ElementMatcher
 public:
     ElementMatcher(UnitView<Unit> text, const BlankedNames<Unit> &blankedNames, const TagSet &tags,
                    CheckResult &result)
-        : text(text), blankedNames(blankedNames), openTags(tags), result(result)
+        : text(text), blankedNames(blankedNames), openTags(tags), faultTags(tags.slotCount()),
+          result(result)
     {
     }
 
@@ -46,6 +47,8 @@ public:
             if (!(tag.match.membership & TagSet::Double))
                 return reportUnknown(tag);
             // Field by field: a pushed aggregate stalls on store forwarding.
+            if (waiting.size() == waiting.capacity())
+                reserveForDeepText();
             WaitingStep &step = waiting.emplace_back();
             step.start = tag.start;
             step.nameLength = tag.keptName < 0 ? tag.name.size : ~tag.keptName;
@@ -90,6 +93,18 @@ private:
     {
         openTags.removeOne(waiting.back().openTag);
         waiting.pop_back();
+    }
+    // A text that keeps many elements waiting may keep nearly one for each
+    // "<x>" in it: room for that is reserved as address space, whose pages
+    // are touched only as steps come, so the steps are not copied each time
+    // the stack grows. Small texts grow as usual.
+    void reserveForDeepText()
+    {
+        const size_t deep = 1 << 16;
+        const size_t mostSteps = size_t(text.size / 3 + 1);
+        const size_t cap = 1 << 22;
+        if (waiting.capacity() >= deep && waiting.capacity() < std::min(mostSteps, cap))
+            waiting.reserve(std::min(mostSteps, cap));
     }
     void matchOuterOrStrayClosingTag(const Tag<Unit> &tag);
     void reportUnknown(const Tag<Unit> &tag);

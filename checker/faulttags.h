@@ -6,11 +6,25 @@
 
 #include <QString>
 
+#include <vector>
+
 // The tag texts of the matcher's faults, one shared string per distinct text:
 // a page of a million unclosed <p> keeps one "<p>", not a million.
 template <typename Unit> class FaultTags
 {
 public:
+    explicit FaultTags(int listSlots) : listed(size_t(listSlots)) {}
+
+    // The opening tag of a name spelled as the list entry in slot: found by
+    // the slot, without hashing the name.
+    QString listedText(int slot, UnitView<Unit> name)
+    {
+        QString &tag = listed[size_t(slot)];
+        if (tag.isNull())
+            tag = text(false, name);
+        return tag;
+    }
+
     // "<name>", or "</name>" for a closing tag, decoded to UTF-16.
     QString text(bool closing, UnitView<Unit> name)
     {
@@ -28,4 +42,5 @@ public:
 private:
     ViewTable<Unit, QString> openingTags;
     ViewTable<Unit, QString> closingTags;
+    std::vector<QString> listed; // by list slot
 };

@@ -155,6 +155,35 @@ QByteArray randomBytes(const QString &text, QRandomGenerator &random)
     return bytes;
 }
 
+// One row of the tables: a pool of names and fragments, fixed or random
+// lists, and a seed.
+struct Generator
+{
+    const Pool &pool;
+    bool randomLists;
+    QRandomGenerator random;
+
+    QStringList singleTags()
+    {
+        static const QStringList fixed = {"<br>", "<img>", "<!DOCTYPE>", "<hr>"};
+        return randomLists ? randomList(pool, random) : fixed;
+    }
+    QStringList doubleTags()
+    {
+        static const QStringList fixed = {"<p>", "<div>", "<b>", "<a>", "<li>", "<ul>", "<span>"};
+        return randomLists ? randomList(pool, random) : fixed;
+    }
+};
+
+Generator generatorOfRow(quint32 seedOffset)
+{
+    QFETCH(int, poolIndex);
+    QFETCH(bool, randomLists);
+    QFETCH(quint32, seed);
+    const Pool *pools[] = {&htmlPool, &foldingPool, &oddPool};
+    return {*pools[poolIndex], randomLists, QRandomGenerator(seed + seedOffset)};
+}
+
 QByteArray describe(const CheckResult &result)
 {
     QStringList lines = faultLines(result) + spanLines(result);
@@ -191,19 +220,12 @@ void DifferentialTest::shouldAgreeWithLiteralCheck_data()
 
 void DifferentialTest::shouldAgreeWithLiteralCheck()
 {
-    QFETCH(int, poolIndex);
-    QFETCH(bool, randomLists);
-    QFETCH(quint32, seed);
     QFETCH(int, count);
-    const Pool *pools[] = {&htmlPool, &foldingPool, &oddPool};
-    const Pool &pool = *pools[poolIndex];
-    QRandomGenerator random(seed);
-    const QStringList singleTags = {"<br>", "<img>", "<!DOCTYPE>", "<hr>"};
-    const QStringList doubleTags = {"<p>", "<div>", "<b>", "<a>", "<li>", "<ul>", "<span>"};
+    Generator generator = generatorOfRow(0);
     for (int i = 0; i < count; ++i) {
-        const QStringList single = randomLists ? randomList(pool, random) : singleTags;
-        const QStringList doubles = randomLists ? randomList(pool, random) : doubleTags;
-        const QString text = randomText(pool, random);
+        const QStringList single = generator.singleTags();
+        const QStringList doubles = generator.doubleTags();
+        const QString text = randomText(generator.pool, generator.random);
         const CheckResult expected = referenceCheck(text, single, doubles);
         const CheckResult actual = MarkupChecker(single, doubles).check(text);
         if (actual.faults != expected.faults || actual.spans != expected.spans) {
@@ -225,20 +247,14 @@ void DifferentialTest::shouldAgreeWithLiteralCheckOnUtf8Bytes_data()
 // columns and code point offsets must be those of the decoded text.
 void DifferentialTest::shouldAgreeWithLiteralCheckOnUtf8Bytes()
 {
-    QFETCH(int, poolIndex);
-    QFETCH(bool, randomLists);
-    QFETCH(quint32, seed);
     QFETCH(int, count);
-    const Pool *pools[] = {&htmlPool, &foldingPool, &oddPool};
-    const Pool &pool = *pools[poolIndex];
-    QRandomGenerator random(seed + 1);
-    const QStringList singleTags = {"<br>", "<img>", "<!DOCTYPE>", "<hr>"};
-    const QStringList doubleTags = {"<p>", "<div>", "<b>", "<a>", "<li>", "<ul>", "<span>"};
+    Generator generator = generatorOfRow(1);
     int bytePaths = 0;
     for (int i = 0; i < count; ++i) {
-        const QStringList single = randomLists ? randomList(pool, random) : singleTags;
-        const QStringList doubles = randomLists ? randomList(pool, random) : doubleTags;
-        const QByteArray bytes = randomBytes(randomText(pool, random), random);
+        const QStringList single = generator.singleTags();
+        const QStringList doubles = generator.doubleTags();
+        const QByteArray bytes =
+            randomBytes(randomText(generator.pool, generator.random), generator.random);
         const QString decoded = QString::fromUtf8(bytes.constData(), bytes.size());
         const bool byteOrderMark = Utf8::startsWithByteOrderMark(bytes.constData(), bytes.size());
         const bool valid = Utf8::isValid(bytes.constData(), bytes.size());
