@@ -43,7 +43,14 @@ void runCheck(benchmark::State &state, const InputMaker &make)
     }
     qint64 faults = 0;
     for (auto _ : state) {
-        const CheckResult result = builtinChecker().check(input.text);
+        // The window and the command line check a text they have just made
+        // (the editor's plain text, the decoded file), so the check reads a
+        // fresh copy, made outside the measured time.
+        state.PauseTiming();
+        QString text = input.text;
+        text.detach();
+        state.ResumeTiming();
+        const CheckResult result = builtinChecker().check(text);
         faults = result.faults.size();
         benchmark::DoNotOptimize(result.faults.constData());
     }
@@ -53,7 +60,7 @@ void runCheck(benchmark::State &state, const InputMaker &make)
 }
 
 // The UTF-8 bytes checked where they lie, after the test that they may be,
-// with the faults' lines and columns, as brackwise-check does.
+// with the points of the faults' starts and ends, as brackwise-check does.
 void runCheckUtf8(benchmark::State &state, const InputMaker &make)
 {
     const BenchInput input = makeBenchInput(QString(), make());
@@ -64,13 +71,18 @@ void runCheckUtf8(benchmark::State &state, const InputMaker &make)
     }
     qint64 faults = 0;
     for (auto _ : state) {
-        QVector<LineColumn> positions;
-        benchmark::DoNotOptimize(Utf8::isValid(bytes.constData(), bytes.size()));
+        // brackwise-check checks bytes it has just read.
+        state.PauseTiming();
+        QByteArray read = bytes;
+        read.detach();
+        state.ResumeTiming();
+        QVector<TextPoint> points;
+        benchmark::DoNotOptimize(Utf8::isValid(read.constData(), read.size()));
         const CheckResult result =
-            builtinChecker().checkUtf8(bytes.constData(), bytes.size(), &positions);
+            builtinChecker().checkUtf8(read.constData(), read.size(), &points);
         faults = result.faults.size();
         benchmark::DoNotOptimize(result.faults.constData());
-        benchmark::DoNotOptimize(positions.constData());
+        benchmark::DoNotOptimize(points.constData());
     }
     state.SetBytesProcessed(state.iterations() * input.utf8Size);
     state.counters["faults"] = double(faults);
