@@ -33,19 +33,18 @@ void toUtf16(const char *data, int size, CheckResult &result, QVector<TextPoint>
     if (result.faults.isEmpty() && spans.isEmpty())
         return;
     Utf8Positions positions(data, size);
+    const bool listed = faultPoints != nullptr;
     for (const Fault &fault : qAsConst(result.faults)) {
-        positions.add(fault.offset);
-        positions.add(fault.offset + fault.length);
+        positions.add(fault.offset, listed);
+        positions.add(fault.offset + fault.length, listed);
     }
     for (const HighlightSpan &span : qAsConst(spans)) {
         positions.add(span.offset);
         positions.add(span.offset + span.length);
     }
     positions.walk();
-    if (faultPoints) {
-        const std::vector<TextPoint> &points = positions.points();
-        *faultPoints = QVector<TextPoint>(points.begin(), points.end());
-    }
+    if (faultPoints)
+        *faultPoints = positions.takeListedPoints();
     const auto convert = [&](int &offset, int &length) {
         const int end = positions.utf16Offset(offset + length);
         offset = positions.utf16Offset(offset);

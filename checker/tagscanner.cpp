@@ -8,30 +8,29 @@
 
 namespace {
 
-// A tag's name runs from after "<" or "</" to the first space or '>',
-// whichever comes first, so the search for a space never passes the tag's
-// '>'. On the way it hashes the name's folded units for the list look-up.
-struct Name
+// The hash of a name's folded units for the list look-up. A tag's name runs
+// from after "<" or "</" to the first space or '>', whichever comes first, so
+// the search for a space never passes the tag's '>'.
+struct NameHash
 {
-    int end; // offset of the space or '>', or the text's size if neither comes
-    uint64_t foldedHash;
+    uint64_t folded;
     bool hashed; // false: look the name up with lookUpName
 };
 
-template <bool hashed, typename Unit> Name hashName(const Unit *text, int from, int end)
+template <bool hashed, typename Unit> NameHash hashName(const Unit *text, int from, int end)
 {
     CaseFold::Hasher folded;
     if (!hashed)
-        return {end, 0, false};
+        return {0, false};
     char16_t previous = 0;
     for (const Unit *at = text + from; at < text + end; ++at) {
         // A UTF-8 byte beyond ASCII: the name needs decoding.
         if (sizeof(Unit) == 1 && *at >= 0x80)
-            return {end, 0, false};
+            return {0, false};
         folded.add(CaseFold::foldedUnit(*at, previous));
         previous = *at;
     }
-    return {end, folded.value(), true};
+    return {folded.value(), true};
 }
 
 } // namespace
@@ -52,8 +51,8 @@ void scanTags(UnitView<Unit> text, const BlankedRanges &blanked, BlankedNames<Un
         const int firstBlanked = reader.firstBlankedFrom(std::min(nameStart, size));
         const int nameEnd = reader.template find<u' ', u'>'>(nameStart);
         const bool lookedUp = !closing || closingTagsListed;
-        const Name name = lookedUp ? hashName<true>(text.data, nameStart, nameEnd)
-                                   : hashName<false>(text.data, nameStart, nameEnd);
+        const NameHash hash = lookedUp ? hashName<true>(text.data, nameStart, nameEnd)
+                                       : hashName<false>(text.data, nameStart, nameEnd);
         // The '>' that ends the tag in the text: the attribute pass resumes
         // after it, whether or not it cut the tag at a space.
         const int close = nameEnd < size && text[nameEnd] == Unit(' ')
@@ -68,9 +67,8 @@ void scanTags(UnitView<Unit> text, const BlankedRanges &blanked, BlankedNames<Un
             tag.name = blankedNames.name(tag.keptName);
         }
         if (lookedUp) {
-            tag.match = name.hashed && !throughBlanked
-                            ? tags.find(closing, tag.name, name.foldedHash)
-                            : lookUpName(tags, closing, tag.name);
+            tag.match = hash.hashed && !throughBlanked ? tags.find(closing, tag.name, hash.folded)
+                                                       : lookUpName(tags, closing, tag.name);
         }
         if (!(tag.match.membership & TagSet::Single))
             matcher.matchNextTag(tag);

@@ -92,9 +92,15 @@ Utf8Positions::Utf8Positions(const char *data, int size)
 {
 }
 
-void Utf8Positions::add(int byteOffset)
+void Utf8Positions::add(int byteOffset, bool listedToo)
 {
-    wanted[size_t(byteOffset) / 64] |= uint64_t(1) << (byteOffset % 64);
+    const uint64_t bit = uint64_t(1) << (byteOffset % 64);
+    wanted[size_t(byteOffset) / 64] |= bit;
+    if (!listedToo)
+        return;
+    if (listed.empty())
+        listed.assign(wanted.size(), 0);
+    listed[size_t(byteOffset) / 64] |= bit;
 }
 
 size_t Utf8Positions::rankOf(int byteOffset) const
@@ -121,6 +127,8 @@ void Utf8Positions::walk()
             advanceTo(counts, byteOffset);
             const LineColumn at{counts.line, counts.codePoints - counts.lineStartCodePoints + 1};
             answers[next++] = {counts.utf16Offset, at, counts.codePoints};
+            if (!listed.empty() && (listed[word] & (bits & (~bits + 1))))
+                listedPoints.append(answers[next - 1]);
         }
     }
 }

@@ -2,6 +2,8 @@
 
 #include "linecolumn.h"
 
+#include <QVector>
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -17,15 +19,17 @@ class Utf8Positions
 public:
     Utf8Positions(const char *data, int size);
 
-    // byteOffset: from 0 to size, at the start of a character or at the end.
-    void add(int byteOffset);
+    // byteOffset: from 0 to size, at the start of a character or at the end;
+    // listed: whether takeListedPoints() lists it.
+    void add(int byteOffset, bool listed = false);
     void walk();
 
     // After walk(), for offsets added before it.
     int utf16Offset(int byteOffset) const { return answers[rankOf(byteOffset)].offset; }
     LineColumn lineColumnAt(int byteOffset) const { return answers[rankOf(byteOffset)].at; }
-    // All the offsets added, in order, as points of the decoded text.
-    const std::vector<TextPoint> &points() const { return answers; }
+    // The offsets added as listed, in order, as points of the decoded text;
+    // once, after walk().
+    QVector<TextPoint> takeListedPoints() { return std::move(listedPoints); }
 
 private:
     struct Counts
@@ -43,6 +47,8 @@ private:
     const unsigned char *bytes;
     int size;
     std::vector<uint64_t> wanted;      // one bit per byte offset, 0 to size
+    std::vector<uint64_t> listed;      // the same for the offsets that are listed
     std::vector<uint32_t> ranksBefore; // wanted bits in the words before each word
     std::vector<TextPoint> answers;    // by rank
+    QVector<TextPoint> listedPoints;
 };
