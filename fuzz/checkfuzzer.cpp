@@ -13,9 +13,9 @@
 
 #include "builtintags.h"
 #include "markupchecker.h"
+#include "pointcheck.h"
 #include "referencechecker.h"
 #include "tags.h"
-#include "pointcheck.h"
 #include "utf8.h"
 
 #include <QString>

@@ -1,7 +1,7 @@
 #include "markupchecker.h"
+#include "pointcheck.h"
 #include "referencechecker.h"
 #include "resultlines.h"
-#include "pointcheck.h"
 #include "utf8.h"
 
 #include <QRandomGenerator>
@@ -263,9 +263,9 @@ void DifferentialTest::shouldAgreeWithLiteralCheckOnUtf8Bytes()
         const MarkupChecker checker(single, doubles);
         QVector<TextPoint> points;
         const bool bytePath = valid && !byteOrderMark;
-        const CheckResult actual =
-            bytePath ? checker.checkUtf8(bytes.constData(), bytes.size(), &points)
-                     : checker.check(decoded);
+        const CheckResult actual = bytePath
+                                       ? checker.checkUtf8(bytes.constData(), bytes.size(), &points)
+                                       : checker.check(decoded);
         const CheckResult expected = referenceCheck(decoded, single, doubles);
         bytePaths += bytePath;
         if (actual.faults != expected.faults || actual.spans != expected.spans) {
