@@ -314,7 +314,6 @@ void LanguageServer::publish(const QString &uri)
         params.insert(QStringLiteral("diagnostics"), QJsonArray());
     } else {
         const QString &text = document->second.text();
-        // The check blanks its own copy of the text, so positions come first.
         const ProtocolPositions positions(text);
         const CheckResult result = tagLists.checker().check(text);
         params.insert(QStringLiteral("version"), document->second.version());
