@@ -6,7 +6,6 @@
 #include <QStringBuilder>
 #include <algorithm>
 #include <cerrno>
-
 #include <vector>
 
 #ifndef Q_OS_WIN
