@@ -5,10 +5,12 @@
 #include "markupchecker.h"
 #include "taglistfile.h"
 #include "taglists.h"
+#include "taglistsinforce.h"
 #include "tags.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QTextBlock>
@@ -54,8 +56,7 @@ void Brackwise::resetTagLists()
 {
     defaultSingleTags = builtinSingleTags();
     defaultDoubleTags = builtinDoubleTags();
-    const TagLists lists = mergeTagListFile(defaultSingleTags, defaultDoubleTags,
-                                            readTagListFile(QStringLiteral("default.txt")));
+    const TagLists lists = startingTagLists(QDir::currentPath());
     singleTags = lists.singleTags;
     doubleTags = lists.doubleTags;
     showTagLists();
