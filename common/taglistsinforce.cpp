@@ -6,11 +6,15 @@
 #include <QDir>
 #include <QFile>
 
+QString defaultTagListFile(const QString &directory)
+{
+    return QDir(directory).filePath(QStringLiteral("default.txt"));
+}
+
 TagLists startingTagLists(const QString &directory)
 {
-    return mergeTagListFile(
-        builtinSingleTags(), builtinDoubleTags(),
-        readTagListFile(QDir(directory).filePath(QStringLiteral("default.txt"))));
+    return mergeTagListFile(builtinSingleTags(), builtinDoubleTags(),
+                            readTagListFile(defaultTagListFile(directory)));
 }
 
 std::optional<TagLists> tagListsOfFile(const QString &fileName, QString &error)

@@ -5,6 +5,9 @@
 #include <QString>
 #include <optional>
 
+// The file default.txt in directory.
+QString defaultTagListFile(const QString &directory);
+
 // The lists the window starts with: the built-in lists merged with the file
 // default.txt in directory, when there is one.
 TagLists startingTagLists(const QString &directory);

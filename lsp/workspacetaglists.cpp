@@ -32,7 +32,7 @@ void WorkspaceTagLists::configure(const QString &rootDirectory, const QString &t
 
 QString WorkspaceTagLists::defaultFile() const
 {
-    return root.isEmpty() ? QString() : QDir(root).filePath(QStringLiteral("default.txt"));
+    return root.isEmpty() ? QString() : defaultTagListFile(root);
 }
 
 QString WorkspaceTagLists::reload()
