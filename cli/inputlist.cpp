@@ -1,5 +1,7 @@
 #include "inputlist.h"
 
+#include "markupsuffix.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -14,17 +16,6 @@
 #endif
 
 namespace {
-
-const char *const markupSuffixes[] = {".html", ".htm", ".xhtml"};
-
-template <typename Name> bool hasMarkupSuffix(const Name &name)
-{
-    for (const char *suffix : markupSuffixes) {
-        if (name.endsWith(QLatin1String(suffix), Qt::CaseInsensitive))
-            return true;
-    }
-    return false;
-}
 
 // Built in one allocation of the exact size: a tree's paths are kept until
 // its files are reported.

@@ -1,5 +1,7 @@
 #include "documentparams.h"
 
+#include "markupsuffix.h"
+
 #include <QJsonArray>
 #include <QUrl>
 #include <algorithm>
@@ -8,7 +10,6 @@
 namespace {
 
 const char *const checkedLanguages[] = {"html", "xhtml"};
-const char *const checkedEndings[] = {".html", ".htm", ".xhtml"};
 
 QJsonValue field(const QJsonObject &object, const char *name)
 {
@@ -179,10 +180,5 @@ bool isCheckedDocument(const QString &uri, const QString &languageId)
         if (languageId == QLatin1String(language))
             return true;
     }
-    const QString path = QUrl(uri).path();
-    for (const char *ending : checkedEndings) {
-        if (path.endsWith(QLatin1String(ending), Qt::CaseInsensitive))
-            return true;
-    }
-    return false;
+    return hasMarkupSuffix(QUrl(uri).path());
 }
