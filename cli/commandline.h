@@ -1,6 +1,6 @@
 #pragma once
 
-#include "faultformat.h"
+#include "reportformat.h"
 
 #include <QString>
 #include <QStringList>

@@ -55,8 +55,9 @@ FileReport checkInput(const Input &input, const MarkupChecker &checker, OutputFo
         return report;
     }
     report.faultCount = result.faults.size();
+    const ReportFormat &writer = reportFormat(format);
     report.output =
-        asBytes ? formatFaults(format, input.path, result.faults, FaultPoints(std::move(points)))
-                : formatFaults(format, input.path, result.faults, TextPositions(text));
+        asBytes ? writer.fileEntry(input.path, result.faults, FaultPoints(std::move(points)))
+                : writer.fileEntry(input.path, result.faults, TextPositions(text));
     return report;
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "faultformat.h"
 #include "inputlist.h"
+#include "reportformat.h"
 
 #include <QByteArray>
 #include <QString>
