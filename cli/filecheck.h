@@ -17,6 +17,7 @@ struct FileReport
     QByteArray output; // the faults, formatted
 };
 
-// Reads, decodes and checks one input, then formats its faults; on the
-// calling thread, whose read buffer it reuses.
+// Reads and checks one input (its bytes where they lie when they are
+// well-formed UTF-8 without a byte-order mark, else its decoded text), then
+// formats its faults; on the calling thread, whose read buffer it reuses.
 FileReport checkInput(const Input &input, const MarkupChecker &checker, OutputFormat format);
