@@ -1,21 +1,6 @@
 #include "largeinputbudget.h"
 
-#include <chrono>
-#include <thread>
-
-namespace {
-
-// Waiting is rare and short (another large input being checked): a pause
-// costs nothing then, and nobody has to wake the waiter.
-void pause(int &rounds)
-{
-    if (++rounds < 64)
-        std::this_thread::yield();
-    else
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
-}
-
-} // namespace
+#include "shortwait.h"
 
 void LargeInputBudget::take(qint64 size)
 {
@@ -30,7 +15,7 @@ void LargeInputBudget::take(qint64 size)
         if (fits && inUse.compare_exchange_weak(used, used + size))
             return;
         if (!fits) {
-            pause(rounds);
+            waitBriefly(rounds); // until another large input is done
             used = inUse.load();
             largest = largestSeen.load();
         }

@@ -1,8 +1,9 @@
 #include "orderedrun.h"
 
+#include "shortwait.h"
+
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -13,16 +14,6 @@ namespace {
 // others, little enough that memory does not grow with the number of files.
 const int reportsAhead = 4096;
 const qint64 outputAhead = 1024 * 1024;
-
-// Waiting happens only when the output holds the others up: a short sleep
-// then costs nothing, and nobody has to wake the waiter.
-void pause(int &rounds)
-{
-    if (++rounds < 64)
-        std::this_thread::yield();
-    else
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
-}
 
 struct alignas(64) Slot
 {
@@ -65,7 +56,7 @@ private:
                (outputWaiting > outputAhead && index > nextToDeliver)) {
             if (stopped)
                 return false;
-            pause(rounds);
+            waitBriefly(rounds); // only while the output holds the others up
         }
         return true;
     }
