@@ -144,14 +144,14 @@ void Brackwise::on_load_button_clicked()
 
 bool Brackwise::loadTagListsFrom(const QString &fileName)
 {
-    const std::optional<TagListLines> file = readTagListFile(fileName);
-    if (!file) {
+    QString reason; // the dialog keeps its one sentence
+    const std::optional<TagLists> lists = tagListsOfFile(fileName, reason);
+    if (!lists) {
         QMessageBox::warning(this, windowTitle(), tr("File import failed."));
         return false;
     }
-    const TagLists lists = tagListsFromFile(*file);
-    singleTags = lists.singleTags;
-    doubleTags = lists.doubleTags;
+    singleTags = lists->singleTags;
+    doubleTags = lists->doubleTags;
     showTagLists();
     return true;
 }
