@@ -253,6 +253,8 @@ void TestCliOutput::shouldSummariseOnStandardError()
 
     QVERIFY(run.finished);
     QCOMPARE(run.err, expected);
+    if (format == QLatin1String("text")) // one line per fault counted
+        QCOMPARE(run.out.count('\n'), expected.left(expected.indexOf(' ')).toInt());
 }
 
 QTEST_GUILESS_MAIN(TestCliOutput)
