@@ -42,6 +42,10 @@ STRUCTURAL = (
     ("misnested", False,
      r"Start tag “[^”]+” seen but an element of the same type was already open\."),
     ("misnested", False, r"Heading cannot be a child of another heading\."),
+    ("unescaped <", False,
+     r"Bad character “[^”]+” after “<”\. Probable cause: Unescaped “<”\. .*"),
+    ("unescaped <", False, r"Saw “<>”\. Probable causes: Unescaped “<” .*"),
+    ("unescaped <", False, r"Garbage after “</”\."),
 )
 STRUCTURAL_RULES = [(name, counted, re.compile(pattern + "$")) for name, counted, pattern in
                     STRUCTURAL]
