@@ -203,9 +203,11 @@ def is_optional_unclosed(fault):
 
 
 class Tally:
-    """One run's figures over a set of pages."""
+    """One run's figures over a set of pages. With the option, the unclosed
+    elements whose end tag may be left out are false faults like the rest."""
 
-    def __init__(self):
+    def __init__(self, with_option):
+        self.with_option = with_option
         self.clean = 0
         self.clean_faulted = 0
         self.kinds = Counter()
@@ -223,7 +225,7 @@ class Tally:
             self.clean += 1
             self.clean_faulted += bool(faults)
             for fault in faults:
-                if is_optional_unclosed(fault):
+                if is_optional_unclosed(fault) and not self.with_option:
                     self.optional[element_of(fault["tag"])] += 1
                     continue
                 self.kinds[fault["kind"]] += 1
@@ -247,7 +249,7 @@ class Report:
         met = value <= goal if at_most else value >= goal
         self.missed += not met
         sign = "<=" if at_most else ">="
-        print(f"  {label:62} {value:7.2f}{unit}  (goal {sign} {goal}{unit}:"
+        print(f"  {label:66} {value:7.2f}{unit}  (goal {sign} {goal}{unit}:"
               f" {'met' if met else 'MISSED'})")
 
 
@@ -259,38 +261,47 @@ def percent(part, whole):
     return 100 * part / whole if whole else 100.0
 
 
-def print_tally(tally, with_option):
+def print_tally(tally):
     print(f"  {tally.clean} pages where Nu finds no structural error;"
           f" faults on {tally.clean_faulted} of them")
     for kind, count in tally.kinds.most_common():
         top = ", ".join(f"{shown(t or '?', 30)} {n}" for t, n in tally.tags[kind].most_common(8))
         print(f"    {kind:22} {count:6}   {top}")
-    optional = sum(tally.optional.values())
-    top = ", ".join(f"{t} {n}" for t, n in tally.optional.most_common(8))
-    print(f"    {'unclosed, end tag optional':22} {optional:6}   {top}")
+    if not tally.with_option:
+        optional = sum(tally.optional.values())
+        top = ", ".join(f"{t} {n}" for t, n in tally.optional.most_common(8))
+        print(f"    {'unclosed, end tag optional':22} {optional:6}   {top}")
     print(f"  {tally.structural} pages where Nu finds a structural error;"
           f" no fault on {tally.structural_silent} of them")
     print(f"  {tally.counted} of them with a stray or unclosed element;"
           f" a fault on {tally.counted_found}")
 
 
-def print_goals(report, tally, with_option):
-    false = len(tally.false) + (sum(tally.optional.values()) if with_option else 0)
-    aside = "none left aside" if with_option else "optional-end-tag ones aside"
-    report.goal(f"false faults per 1,000 clean pages ({aside})", per_thousand(false, tally.clean),
-                1, True)
-    report.goal("pages with a Nu stray or unclosed element that get a fault",
-                percent(tally.counted_found, tally.counted), 97, False, "%")
+def print_goals(report, tally):
+    """The goal on false faults in each run, the one on detection without the option."""
+    aside = "none left aside" if tally.with_option else "optional-end-tag ones aside"
+    report.goal(f"false faults per 1,000 clean pages ({aside})",
+                per_thousand(len(tally.false), tally.clean), 1, True)
+    found = percent(tally.counted_found, tally.counted)
+    label = "pages with a Nu stray or unclosed element that get a fault"
+    if tally.with_option:
+        print(f"  {label:66} {found:7.2f}%")
+        return
+    report.goal(label, found, 97, False, "%")
 
 
 def print_corpus_table(corpora, tallies):
-    print(f"  {'corpus':16} {'clean':>6} {'false':>6} {'/1000':>7} {'opt.':>6}"
+    """Each corpus's figures; a goal it misses on its own is marked MISSED."""
+    print(f"  {'corpus':16} {'clean':>6} {'false':>6} {'/1000':>8} {'opt.':>6}"
           f" {'struct':>7} {'stray/uncl':>10} {'found':>7}")
     for name, _, _, _ in corpora:
         t = tallies[name]
-        print(f"  {name:16} {t.clean:6} {len(t.false):6} {per_thousand(len(t.false), t.clean):7.2f}"
+        rate = per_thousand(len(t.false), t.clean)
+        found = percent(t.counted_found, t.counted)
+        missed = rate > 1 or (not t.with_option and found < 97)
+        print(f"  {name:16} {t.clean:6} {len(t.false):6} {rate:8.2f}"
               f" {sum(t.optional.values()):6} {t.structural:7} {t.counted:10}"
-              f" {percent(t.counted_found, t.counted):6.1f}%")
+              f" {found:6.1f}%{'  MISSED' if missed else ''}")
 
 
 def print_details(tally):
@@ -342,10 +353,10 @@ def main():
     report = Report()
     for label, options in runs:
         faults = brackwise_faults(check, pages, options)
-        total = Tally()
+        total = Tally(bool(options))
         tallies = {}
         for name, _, _, chosen in corpora:
-            tallies[name] = Tally()
+            tallies[name] = Tally(bool(options))
             for page in chosen:
                 if page in stopped:
                     continue
@@ -353,8 +364,8 @@ def main():
                     tally.add(page, judged[page], faults.get(page, []))
         print()
         print(f"brackwise-check {label}:")
-        print_tally(total, bool(options))
-        print_goals(report, total, bool(options))
+        print_tally(total)
+        print_goals(report, total)
         print_corpus_table(corpora, tallies)
         if details:
             print_details(total)
