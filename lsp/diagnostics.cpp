@@ -1,38 +1,87 @@
 #include "diagnostics.h"
 
-#include <QJsonObject>
+#include "jsonwriter.h"
 
 namespace {
 
 const int errorSeverity = 1;
 const int warningSeverity = 2;
 
-QJsonObject positionObject(ProtocolPosition position)
+void writePosition(JsonWriter &json, ProtocolPosition position)
 {
-    return {{QStringLiteral("line"), position.line},
-            {QStringLiteral("character"), position.character}};
+    json.beginObject();
+    json.key(QLatin1String("line"));
+    json.value(position.line);
+    json.key(QLatin1String("character"));
+    json.value(position.character);
+    json.endObject();
 }
 
-QJsonObject rangeObject(const Fault &fault, const ProtocolPositions &positions)
+void writeDiagnostic(JsonWriter &json, const Fault &fault, const ProtocolPositions &positions)
 {
-    return {
-        {QStringLiteral("start"), positionObject(positions.positionAt(fault.offset))},
-        {QStringLiteral("end"), positionObject(positions.positionAt(fault.offset + fault.length))}};
+    json.beginObject();
+    json.key(QLatin1String("range"));
+    json.beginObject();
+    json.key(QLatin1String("start"));
+    writePosition(json, positions.positionAt(fault.offset));
+    json.key(QLatin1String("end"));
+    writePosition(json, positions.positionAt(fault.offset + fault.length));
+    json.endObject();
+    json.key(QLatin1String("severity"));
+    json.value(isWarning(fault.kind) ? warningSeverity : errorSeverity);
+    json.key(QLatin1String("source"));
+    json.value(QStringView(u"brackwise"));
+    json.key(QLatin1String("code"));
+    json.value(faultKindName(fault.kind));
+    json.key(QLatin1String("message"));
+    json.value(faultMessage(fault));
+    json.endObject();
+}
+
+// Everything before the diagnostics: the envelope and the document's URI.
+void beginNotification(JsonWriter &json, const QString &uri)
+{
+    json.beginObject();
+    json.key(QLatin1String("jsonrpc"));
+    json.value(QStringView(u"2.0"));
+    json.key(QLatin1String("method"));
+    json.value(QStringView(u"textDocument/publishDiagnostics"));
+    json.key(QLatin1String("params"));
+    json.beginObject();
+    json.key(QLatin1String("uri"));
+    json.value(uri);
+}
+
+QByteArray endNotification(JsonWriter &json)
+{
+    json.endObject();
+    json.endObject();
+    return json.take();
 }
 
 } // namespace
 
-QJsonArray diagnosticsOf(const QVector<Fault> &faults, const ProtocolPositions &positions)
+QByteArray diagnosticsNotification(const QString &uri, int version, const QVector<Fault> &faults,
+                                   const ProtocolPositions &positions)
 {
-    QJsonArray diagnostics;
-    for (const Fault &fault : faults) {
-        diagnostics.append(QJsonObject{
-            {QStringLiteral("range"), rangeObject(fault, positions)},
-            {QStringLiteral("severity"), isWarning(fault.kind) ? warningSeverity : errorSeverity},
-            {QStringLiteral("source"), QStringLiteral("brackwise")},
-            {QStringLiteral("code"), faultKindName(fault.kind)},
-            {QStringLiteral("message"), faultMessage(fault)},
-        });
-    }
-    return diagnostics;
+    JsonWriter json;
+    beginNotification(json, uri);
+    json.key(QLatin1String("version"));
+    json.value(version);
+    json.key(QLatin1String("diagnostics"));
+    json.beginArray();
+    for (const Fault &fault : faults)
+        writeDiagnostic(json, fault, positions);
+    json.endArray();
+    return endNotification(json);
+}
+
+QByteArray clearedDiagnosticsNotification(const QString &uri)
+{
+    JsonWriter json;
+    beginNotification(json, uri);
+    json.key(QLatin1String("diagnostics"));
+    json.beginArray();
+    json.endArray();
+    return endNotification(json);
 }

@@ -3,10 +3,20 @@
 #include "fault.h"
 #include "protocolpositions.h"
 
-#include <QJsonArray>
+#include <QByteArray>
+#include <QString>
 #include <QVector>
 
-// One diagnostic per fault, in the order the check found them: the fault's
-// marked span, severity 1 (error) or 2 (warning for a tag in neither list),
-// source "brackwise", the fault's kind as code and its sentence as message.
-QJsonArray diagnosticsOf(const QVector<Fault> &faults, const ProtocolPositions &positions);
+// The textDocument/publishDiagnostics notification of one version of a
+// document, as a message body: one diagnostic per fault, in the order the
+// check found them, with the fault's marked span, severity 1 (error) or 2
+// (warning for a tag in neither list), source "brackwise", the fault's kind as
+// code and its sentence as message.
+//
+// Written without Qt's JSON objects: on a page with many faults, building
+// them cost several times the check itself.
+QByteArray diagnosticsNotification(const QString &uri, int version, const QVector<Fault> &faults,
+                                   const ProtocolPositions &positions);
+
+// The notification that takes every diagnostic of a closed document away.
+QByteArray clearedDiagnosticsNotification(const QString &uri);

@@ -308,16 +308,14 @@ void LanguageServer::publishPending()
 
 void LanguageServer::publish(const QString &uri)
 {
-    QJsonObject params{{QStringLiteral("uri"), uri}};
     const auto document = documents.find(uri);
     if (document == documents.end()) {
-        params.insert(QStringLiteral("diagnostics"), QJsonArray());
-    } else {
-        const QString &text = document->second.text();
-        const ProtocolPositions positions(text);
-        const CheckResult result = tagLists.checker().check(text);
-        params.insert(QStringLiteral("version"), document->second.version());
-        params.insert(QStringLiteral("diagnostics"), diagnosticsOf(result.faults, positions));
+        writer.sendBody(clearedDiagnosticsNotification(uri));
+        return;
     }
-    writer.send(notificationMessage(QStringLiteral("textDocument/publishDiagnostics"), params));
+    const QString &text = document->second.text();
+    const ProtocolPositions positions(text);
+    const CheckResult result = tagLists.checker().check(text);
+    writer.sendBody(
+        diagnosticsNotification(uri, document->second.version(), result.faults, positions));
 }

@@ -4,7 +4,11 @@
 
 bool MessageWriter::send(const QJsonObject &message)
 {
-    const QByteArray body = QJsonDocument(message).toJson(QJsonDocument::Compact);
+    return sendBody(QJsonDocument(message).toJson(QJsonDocument::Compact));
+}
+
+bool MessageWriter::sendBody(const QByteArray &body)
+{
     return output.write("Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n") &&
            output.write(body) && output.flush();
 }

@@ -13,6 +13,8 @@ public:
     explicit MessageWriter(int fd) : output(fd) {}
 
     bool send(const QJsonObject &message);
+    // A body already written as compact JSON.
+    bool sendBody(const QByteArray &body);
     bool failed() const { return output.failed(); }
 
 private:

@@ -1,0 +1,148 @@
+#include "jsonwriter.h"
+
+#include <charconv>
+#include <limits>
+
+namespace {
+
+const char hexDigits[] = "0123456789abcdef";
+
+// The most bytes one UTF-16 code unit can take: "\u00XX".
+const int mostBytesPerUnit = 6;
+
+bool isControl(char16_t unit)
+{
+    return unit < 0x20 || (unit >= 0x7f && unit <= 0x9f);
+}
+
+char *writeEscaped(char *out, char16_t unit)
+{
+    *out++ = '\\';
+    *out++ = 'u';
+    *out++ = '0';
+    *out++ = '0';
+    *out++ = hexDigits[unit >> 4];
+    *out++ = hexDigits[unit & 0xf];
+    return out;
+}
+
+char *writeUtf8(char *out, char32_t point)
+{
+    if (point < 0x80) {
+        *out++ = char(point);
+    } else if (point < 0x800) {
+        *out++ = char(0xc0 | (point >> 6));
+        *out++ = char(0x80 | (point & 0x3f));
+    } else if (point < 0x10000) {
+        *out++ = char(0xe0 | (point >> 12));
+        *out++ = char(0x80 | ((point >> 6) & 0x3f));
+        *out++ = char(0x80 | (point & 0x3f));
+    } else {
+        *out++ = char(0xf0 | (point >> 18));
+        *out++ = char(0x80 | ((point >> 12) & 0x3f));
+        *out++ = char(0x80 | ((point >> 6) & 0x3f));
+        *out++ = char(0x80 | (point & 0x3f));
+    }
+    return out;
+}
+
+bool isHighSurrogate(char16_t unit)
+{
+    return unit >= 0xd800 && unit <= 0xdbff;
+}
+
+bool isLowSurrogate(char16_t unit)
+{
+    return unit >= 0xdc00 && unit <= 0xdfff;
+}
+
+} // namespace
+
+void JsonWriter::startValue()
+{
+    if (afterValue)
+        bytes.append(',');
+}
+
+void JsonWriter::beginObject()
+{
+    startValue();
+    bytes.append('{');
+    afterValue = false;
+}
+
+void JsonWriter::endObject()
+{
+    bytes.append('}');
+    afterValue = true;
+}
+
+void JsonWriter::beginArray()
+{
+    startValue();
+    bytes.append('[');
+    afterValue = false;
+}
+
+void JsonWriter::endArray()
+{
+    bytes.append(']');
+    afterValue = true;
+}
+
+void JsonWriter::key(QLatin1String name)
+{
+    startValue();
+    bytes.append('"');
+    bytes.append(name.data(), name.size());
+    bytes.append("\":", 2);
+    afterValue = false;
+}
+
+void JsonWriter::value(int number)
+{
+    startValue();
+    char digits[std::numeric_limits<int>::digits10 + 3];
+    const std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, number);
+    bytes.append(digits, int(end.ptr - digits));
+    afterValue = true;
+}
+
+void JsonWriter::value(QStringView text)
+{
+    startValue();
+    writeString(text);
+    afterValue = true;
+}
+
+// Writes into room made for the worst case, then gives back what was unused:
+// one pass over the text, and no growth check per character.
+void JsonWriter::writeString(QStringView text)
+{
+    const int start = bytes.size();
+    bytes.resize(start + 2 + int(text.size()) * mostBytesPerUnit);
+    char *out = bytes.data() + start;
+    *out++ = '"';
+    const char16_t *unit = reinterpret_cast<const char16_t *>(text.utf16());
+    const char16_t *const end = unit + text.size();
+    for (; unit != end; ++unit) {
+        const char16_t c = *unit;
+        if (c < 0x80 && c >= 0x20 && c != '"' && c != '\\' && c != 0x7f) {
+            *out++ = char(c);
+        } else if (c == '"' || c == '\\') {
+            *out++ = '\\';
+            *out++ = char(c);
+        } else if (isControl(c)) {
+            out = writeEscaped(out, c);
+        } else if (isHighSurrogate(c) && unit + 1 != end && isLowSurrogate(unit[1])) {
+            out = writeUtf8(out, 0x10000 + ((char32_t(c) - 0xd800) << 10) + (unit[1] - 0xdc00));
+            ++unit;
+        } else if (isHighSurrogate(c) || isLowSurrogate(c)) {
+            out = writeUtf8(out, 0xfffd);
+        } else {
+            out = writeUtf8(out, c);
+        }
+    }
+    *out++ = '"';
+    bytes.resize(int(out - bytes.constData()));
+}
