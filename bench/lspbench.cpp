@@ -2,12 +2,18 @@
 // on a 2 MB page to the publishDiagnostics of that version, against the time
 // of one brackwise-check run on the same page, in the same run. Goal: the
 // server's answer takes at most three times the command's run.
+//
+// The client's own parse of the publication is part of that time; it is
+// also timed alone. With BRACKWISE_LSP_BEFORE naming another brackwise-lsp
+// (a build of an earlier commit), that program answers the same changes in
+// the same run.
 
 #include "benchinputs.h"
 #include "lspclient.h"
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QJsonDocument>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -56,7 +62,7 @@ bool isPublicationOf(const QJsonObject &message, int version)
 
 // Types and removes one character in turn at the start of the middle line,
 // so the page stays the same from one measured change to the next.
-void runChangeToDiagnostics(benchmark::State &state, const InputMaker &make)
+void runChangeToDiagnostics(benchmark::State &state, const QString &program, const InputMaker &make)
 {
     const BenchInput input = makeBenchInput(QString(), make());
     if (input.text.isEmpty()) {
@@ -65,7 +71,7 @@ void runChangeToDiagnostics(benchmark::State &state, const InputMaker &make)
     }
     const int middleLine = int(input.text.count(QLatin1Char('\n')) / 2);
     const QString uri = QStringLiteral("file:///bench/page.html");
-    LspClient client;
+    LspClient client(QStringList(), program);
     if (!client.initialize()) {
         state.SkipWithError("brackwise-lsp did not answer initialize");
         return;
@@ -91,6 +97,35 @@ void runChangeToDiagnostics(benchmark::State &state, const InputMaker &make)
     state.counters["utf8_bytes"] = double(input.utf8Size);
 }
 
+// The client's share: Qt's parse of the publication of the page, as the
+// benchmark's client parses every publication it waits for.
+void runClientParse(benchmark::State &state, const InputMaker &make)
+{
+    const BenchInput input = makeBenchInput(QString(), make());
+    if (input.text.isEmpty()) {
+        state.SkipWithError("input not found on this machine");
+        return;
+    }
+    const QString uri = QStringLiteral("file:///bench/page.html");
+    LspClient client;
+    if (!client.initialize()) {
+        state.SkipWithError("brackwise-lsp did not answer initialize");
+        return;
+    }
+    client.send(openNotification(uri, input.text, 1));
+    const std::optional<QJsonObject> publication = client.waitForDiagnostics(uri);
+    if (!publication) {
+        state.SkipWithError("no publication for the page");
+        return;
+    }
+    const QByteArray body = QJsonDocument(*publication).toJson(QJsonDocument::Compact);
+    int faults = 0;
+    for (auto _ : state)
+        faults = faultCount(QJsonDocument::fromJson(body).object());
+    state.counters["faults"] = double(faults);
+    state.counters["json_bytes"] = double(body.size());
+}
+
 void runCheckProgram(benchmark::State &state, const std::string &name, const InputMaker &make)
 {
     const BenchInput input = makeBenchInput(QString(), make());
@@ -111,17 +146,22 @@ void runCheckProgram(benchmark::State &state, const std::string &name, const Inp
     state.counters["utf8_bytes"] = double(input.utf8Size);
 }
 
+void timed(benchmark::internal::Benchmark *benchmark)
+{
+    benchmark->Unit(benchmark::kMillisecond)->UseRealTime()->ComputeStatistics("min", fastest);
+}
+
 void registerPair(const std::string &name, const InputMaker &make)
 {
-    benchmark::RegisterBenchmark(("lsp/changeToDiagnostics/" + name).c_str(),
-                                 runChangeToDiagnostics, make)
-        ->Unit(benchmark::kMillisecond)
-        ->UseRealTime()
-        ->ComputeStatistics("min", fastest);
-    benchmark::RegisterBenchmark(("lsp/checkProgram/" + name).c_str(), runCheckProgram, name, make)
-        ->Unit(benchmark::kMillisecond)
-        ->UseRealTime()
-        ->ComputeStatistics("min", fastest);
+    timed(benchmark::RegisterBenchmark(("lsp/changeToDiagnostics/" + name).c_str(),
+                                       runChangeToDiagnostics, lspProgram(), make));
+    const QString before = qEnvironmentVariable("BRACKWISE_LSP_BEFORE");
+    if (!before.isEmpty())
+        timed(benchmark::RegisterBenchmark(("lsp/changeToDiagnosticsBefore/" + name).c_str(),
+                                           runChangeToDiagnostics, before, make));
+    timed(benchmark::RegisterBenchmark(("lsp/checkProgram/" + name).c_str(), runCheckProgram, name,
+                                       make));
+    timed(benchmark::RegisterBenchmark(("lsp/clientParse/" + name).c_str(), runClientParse, make));
 }
 
 QString realPageCut(const QString &fileName)

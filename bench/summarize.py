@@ -115,19 +115,35 @@ def lsp_table(runs):
     names = [n[len(prefix):] for n in runs if n.startswith(prefix)]
     if not names:
         return
+
+    def ms(kind, name):
+        b = runs.get(f"lsp/{kind}/{name}")
+        return seconds(b) * 1e3 if b else float("nan")
+
+    has_before = any(n.startswith("lsp/changeToDiagnosticsBefore/") for n in runs)
     print("language server: one-character didChange to its publishDiagnostics, against one")
-    print(f"brackwise-check run on the same page (goal: ratio at most {LSP_GOAL:.0f})")
-    print(f"{'input':28} {'brackwise-check ms':>19} {'change ms':>10} {'ratio':>7} {'faults':>8}")
+    print(f"brackwise-check run on the same page (goal: ratio at most {LSP_GOAL:.0f}); the change's")
+    print("time holds the client's parse of the publication, also timed alone (client parse)")
+    if has_before:
+        print("before: the same changes answered by BRACKWISE_LSP_BEFORE, in the same run")
+    header = f"{'input':28} {'brackwise-check ms':>19} {'change ms':>10} {'ratio':>7}"
+    if has_before:
+        header += f" {'before ms':>10} {'before ratio':>13}"
+    header += f" {'client parse ms':>16} {'faults':>8}"
+    print(header)
     for name in names:
-        change = runs[prefix + name]
-        check = runs.get("lsp/checkProgram/" + name)
-        name = name.removesuffix("/real_time")
-        check_ms = seconds(check) * 1e3 if check else float("nan")
-        change_ms = seconds(change) * 1e3
+        change_ms = ms("changeToDiagnostics", name)
+        check_ms = ms("checkProgram", name)
         ratio = change_ms / check_ms
-        flag = "  <-- above goal" if ratio > LSP_GOAL else ""
-        faults = int(change.get("faults", 0))
-        print(f"{name:28} {check_ms:19.1f} {change_ms:10.1f} {ratio:7.2f} {faults:8d}{flag}")
+        line = f"{name.removesuffix('/real_time'):28} {check_ms:19.1f} {change_ms:10.1f} {ratio:7.2f}"
+        if has_before:
+            before_ms = ms("changeToDiagnosticsBefore", name)
+            line += f" {before_ms:10.1f} {before_ms / check_ms:13.2f}"
+        faults = int(runs[prefix + name].get("faults", 0))
+        line += f" {ms('clientParse', name):16.1f} {faults:8d}"
+        if ratio > LSP_GOAL:
+            line += "  <-- above goal"
+        print(line)
     print()
 
 

@@ -28,9 +28,9 @@ QString lspProgram()
     return QStringLiteral(BRACKWISE_LSP_PATH);
 }
 
-LspClient::LspClient(const QStringList &arguments)
+LspClient::LspClient(const QStringList &arguments, const QString &program)
 {
-    process.start(lspProgram(), arguments);
+    process.start(program, arguments);
     process.waitForStarted(hangGuardMs);
 }
 

@@ -10,12 +10,16 @@
 #include <functional>
 #include <optional>
 
+QString lspProgram();
+
 // A small protocol client that drives the built brackwise-lsp over pipes.
 // Messages the server sends are kept in arrival order until a wait takes them.
 class LspClient
 {
 public:
-    explicit LspClient(const QStringList &arguments = QStringList());
+    // Starts program, the built brackwise-lsp unless another is named.
+    explicit LspClient(const QStringList &arguments = QStringList(),
+                       const QString &program = lspProgram());
     ~LspClient();
     LspClient(const LspClient &) = delete;
     LspClient &operator=(const LspClient &) = delete;
@@ -59,8 +63,6 @@ private:
     QByteArray received;
     QVector<QJsonObject> kept;
 };
-
-QString lspProgram();
 
 // A didOpen notification of an HTML document.
 QJsonObject openNotification(const QString &uri, const QString &text, int version = 1,
