@@ -7,6 +7,7 @@
 #include "outputwriter.h"
 #include "reportformat.h"
 #include "taglistsinforce.h"
+#include "visibletext.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -21,9 +22,10 @@ QString tr(const char *text)
     return QCoreApplication::translate("brackwise-check", text);
 }
 
+// A message on standard error; the paths and tags in it are shown escaped.
 QByteArray messageLine(const QString &message)
 {
-    return QStringLiteral("brackwise-check: %1\n").arg(message).toUtf8();
+    return "brackwise-check: " + visibleUtf8(message) + '\n';
 }
 
 // The lists the window starts with, or those of the file that --tags names.
@@ -45,6 +47,23 @@ QByteArray tagListText(const TagLists &lists)
             lists.doubleTags.join(QLatin1Char(',')) + QLatin1Char('\n'))
         .toUtf8();
 }
+
+// What a run found, for its summary and its exit status.
+struct RunTally
+{
+    int filesChecked = 0;
+    qint64 faultsReported = 0;
+    qint64 errors = 0;
+    qint64 warnings = 0; // reported or not
+
+    void add(const FileReport &report)
+    {
+        ++filesChecked;
+        faultsReported += report.faultCount;
+        errors += report.errorCount;
+        warnings += report.warningCount;
+    }
+};
 
 // Writes the reports in input order, each format's document piece by piece.
 class ReportPrinter
@@ -68,8 +87,7 @@ public:
             out.write(report.output);
             ++entriesPrinted;
         }
-        ++filesPrinted;
-        faultCount += report.faultCount;
+        tally.add(report);
         return !out.failed();
     }
 
@@ -79,14 +97,15 @@ public:
         return out.flush();
     }
 
-    int filesPrinted = 0;
-    qint64 faultCount = 0;
+    RunTally tally;
     QVector<UnreadablePath> unreadable;
 
 private:
     void printUnreadable(const FileReport &report)
     {
-        const QString message = tr("cannot read '%1': %2").arg(report.path, report.error);
+        const QString message = report.noPages
+                                    ? tr("no .html, .htm or .xhtml file under '%1'").arg(report.path)
+                                    : tr("cannot read '%1': %2").arg(report.path, report.error);
         unreadable.append({report.path, message});
         out.flush(); // keep the message after the output of earlier paths
         err.write(messageLine(message));
@@ -99,18 +118,39 @@ private:
     int entriesPrinted = 0;
 };
 
-// "1 fault in 1 file", "3 faults in 2 files".
-QByteArray summaryLine(qint64 faultCount, int fileCount)
+// The run's one summary line on standard error: "1 fault in 1 file",
+// "3 faults in 2 files"; the faults counted are those reported.
+QByteArray summaryLine(const RunTally &tally)
 {
+    const qint64 faultCount = tally.faultsReported;
+    const int fileCount = tally.filesChecked;
     const QString faults = faultCount == 1 ? tr("1 fault") : tr("%1 faults").arg(faultCount);
     const QString files = fileCount == 1 ? tr("1 file") : tr("%1 files").arg(fileCount);
     return tr("%1 in %2\n").arg(faults, files).toUtf8();
+}
+
+bool tooManyWarnings(const RunTally &tally, const CheckOptions &options)
+{
+    return options.maxWarnings >= 0 && tally.warnings > options.maxWarnings;
+}
+
+// As ESLint and most linters: errors fail, warnings only beyond --max-warnings.
+ExitStatus statusOf(const RunTally &tally, const CheckOptions &options)
+{
+    return tally.errors > 0 || tooManyWarnings(tally, options) ? FaultsFound : NoFaultFound;
 }
 
 ExitStatus writeFailed(OutputWriter &out, OutputWriter &err)
 {
     err.write(messageLine(tr("cannot write to standard output: %1").arg(out.errorString())));
     return CheckFailed;
+}
+
+// A reader that stops reading (head, less quitting) ends the run quietly, as
+// it ends grep, with the status of what was found until then.
+bool endedByReader(const OutputWriter &out)
+{
+    return out.failed() && out.readerClosed();
 }
 
 } // namespace
@@ -125,22 +165,33 @@ ExitStatus runCheckCommand(const CheckOptions &options, OutputWriter &out, Outpu
     }
     if (options.printTags) {
         out.write(tagListText(lists));
-        return out.flush() ? NoFaultFound : writeFailed(out, err);
+        if (out.flush() || endedByReader(out))
+            return NoFaultFound;
+        return writeFailed(out, err);
     }
 
-    const QVector<Input> inputs = collectInputs(options.paths);
+    const QVector<Input> inputs = collectInputs(options.paths, QStringLiteral("-"));
     const MarkupChecker checker(lists.singleTags, lists.doubleTags);
+    const ReportChoice choice{options.format, options.quiet};
     ReportPrinter printer(options.format, out, err);
     printer.begin();
     runInOrder(
         inputs.size(), std::min(options.threadCount, maxThreads),
-        [&](int index) { return checkInput(inputs.at(index), checker, options.format); },
+        [&](int index) { return checkInput(inputs.at(index), checker, choice); },
         [&](FileReport &&report) { return printer.print(report); });
-    if (out.failed() || !printer.end())
+    if (!out.failed())
+        printer.end();
+    if (endedByReader(out))
+        return statusOf(printer.tally, options);
+    if (out.failed())
         return writeFailed(out, err);
 
-    err.write(summaryLine(printer.faultCount, printer.filesPrinted));
+    err.write(summaryLine(printer.tally));
+    if (tooManyWarnings(printer.tally, options))
+        err.write(messageLine(tr("too many warnings: %1, at most %2 allowed")
+                                  .arg(printer.tally.warnings)
+                                  .arg(options.maxWarnings)));
     if (!printer.unreadable.isEmpty())
         return CheckFailed;
-    return printer.faultCount > 0 ? FaultsFound : NoFaultFound;
+    return statusOf(printer.tally, options);
 }

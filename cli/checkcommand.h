@@ -5,9 +5,9 @@
 class OutputWriter;
 
 enum ExitStatus {
-    NoFaultFound = 0,
-    FaultsFound = 1,
-    CheckFailed = 2, // a usage error, an unreadable path or unwritable output
+    NoFaultFound = 0, // no error; warnings allowed
+    FaultsFound = 1,  // an error, or more warnings than allowed
+    CheckFailed = 2,  // a usage error, an unreadable path or unwritable output
 };
 
 // Runs brackwise-check with parsed options: prints the tag lists or checks

@@ -40,7 +40,9 @@ QString description()
               "Each PATH is a file, a directory (its .html, .htm and .xhtml files, "
               "recursively) or - for standard input; without PATH, standard input is "
               "read.\n"
-              "Exit status: 0 no fault, 1 faults found, 2 usage error or unreadable path.");
+              "Exit status: 0 no error found (warnings allowed), 1 errors found or more "
+              "warnings than --max-warnings, 2 usage error, unreadable path or a directory "
+              "with no page in it. --max-warnings 0 fails on any warning.");
 }
 
 CommandLine usageError(const QString &text)
@@ -75,14 +77,23 @@ CommandLine parseCommandLine(const QStringList &arguments)
         {QStringLiteral("j"), QStringLiteral("jobs")},
         tr("Check files on N threads (default: the number of cores)."), tr("N"),
         QString::number(QThread::idealThreadCount()));
-    parser.addOptions({formatOption, tagsOption, printTagsOption, jobsOption});
+    const QCommandLineOption quietOption(
+        {QStringLiteral("q"), QStringLiteral("quiet")},
+        tr("Report errors only; warnings still count for --max-warnings."));
+    const QCommandLineOption maxWarningsOption(
+        QStringLiteral("max-warnings"),
+        tr("Fail (exit status 1) when more than N warnings are found; 0 fails on any."),
+        tr("N"));
+    parser.addOptions(
+        {formatOption, tagsOption, printTagsOption, jobsOption, quietOption, maxWarningsOption});
     parser.addPositionalArgument(
         QStringLiteral("PATH"), tr("Files, directories or - for standard input."), tr("[PATH...]"));
 
     if (!parser.parse(arguments))
         return usageError(parser.errorText());
     CommandLine commandLine;
-    if (parser.isSet(helpOption)) {
+    // Qt's parser lists --help-all with --help but leaves it to the program.
+    if (parser.isSet(helpOption) || parser.isSet(QStringLiteral("help-all"))) {
         commandLine.action = CommandLine::ShowHelp;
         commandLine.text = parser.helpText();
         return commandLine;
@@ -99,6 +110,13 @@ CommandLine parseCommandLine(const QStringList &arguments)
     options.threadCount = parser.value(jobsOption).toInt(&isNumber);
     if (!isNumber || options.threadCount < 1)
         return usageError(tr("Invalid number of threads '%1'.").arg(parser.value(jobsOption)));
+    if (parser.isSet(maxWarningsOption)) {
+        options.maxWarnings = parser.value(maxWarningsOption).toInt(&isNumber);
+        if (!isNumber || options.maxWarnings < 0)
+            return usageError(
+                tr("Invalid number of warnings '%1'.").arg(parser.value(maxWarningsOption)));
+    }
+    options.quiet = parser.isSet(quietOption);
     if (parser.isSet(tagsOption))
         options.tagListFile = parser.value(tagsOption);
     options.printTags = parser.isSet(printTagsOption);

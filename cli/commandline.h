@@ -12,6 +12,8 @@ struct CheckOptions
     int threadCount = 1;
     std::optional<QString> tagListFile; // none: the built-in lists merged with default.txt
     bool printTags = false;
+    bool quiet = false;    // report errors only
+    int maxWarnings = -1;  // more warnings than this fail the run; -1: any number passes
     QStringList paths;
 };
 

@@ -8,6 +8,7 @@
 #include "utf8.h"
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -24,14 +25,30 @@ bool checksWithoutDecoding(const char *data, qint64 size)
     return !Utf8::startsWithByteOrderMark(data, size) && Utf8::isValid(data, size);
 }
 
+// The faults to report, by place: the matcher finds an element's unclosed
+// children before the element itself, and editors and readers want them in
+// the order of the text.
+void arrangeFaults(QVector<Fault> &faults, bool errorsOnly)
+{
+    if (errorsOnly) {
+        faults.erase(std::remove_if(faults.begin(), faults.end(),
+                                    [](const Fault &fault) { return isWarning(fault.kind); }),
+                     faults.end());
+    }
+    const auto byOffset = [](const Fault &a, const Fault &b) { return a.offset < b.offset; };
+    if (!std::is_sorted(faults.begin(), faults.end(), byOffset))
+        std::stable_sort(faults.begin(), faults.end(), byOffset);
+}
+
 } // namespace
 
-FileReport checkInput(const Input &input, const MarkupChecker &checker, OutputFormat format)
+FileReport checkInput(const Input &input, const MarkupChecker &checker, const ReportChoice &choice)
 {
     FileReport report;
     report.path = input.path;
     if (!input.error.isEmpty()) {
         report.error = input.error;
+        report.noPages = input.noPages;
         return report;
     }
     InputBytes bytes;
@@ -54,8 +71,12 @@ FileReport checkInput(const Input &input, const MarkupChecker &checker, OutputFo
         report.error = tr("the file shrank while it was read");
         return report;
     }
+    report.warningCount = int(std::count_if(result.faults.begin(), result.faults.end(),
+                                            [](const Fault &fault) { return isWarning(fault.kind); }));
+    report.errorCount = result.faults.size() - report.warningCount;
+    arrangeFaults(result.faults, choice.errorsOnly);
     report.faultCount = result.faults.size();
-    const ReportFormat &writer = reportFormat(format);
+    const ReportFormat &writer = reportFormat(choice.format);
     report.output =
         asBytes ? writer.fileEntry(input.path, result.faults, FaultPoints(std::move(points)))
                 : writer.fileEntry(input.path, result.faults, TextPositions(text));

@@ -13,11 +13,23 @@ struct FileReport
 {
     QString path;
     QString error; // why the input could not be read; empty when it was read
-    int faultCount = 0;
+    bool noPages = false; // a directory with nothing to check
+    int faultCount = 0; // the faults reported
+    int errorCount = 0;
+    int warningCount = 0; // reported or not
     QByteArray output; // the faults, formatted
+};
+
+// What of the faults goes into the output, and how.
+struct ReportChoice
+{
+    OutputFormat format = OutputFormat::Text;
+    bool errorsOnly = false; // warnings are counted but not reported
 };
 
 // Reads and checks one input (its bytes where they lie when they are
 // well-formed UTF-8 without a byte-order mark, else its decoded text), then
-// formats its faults; on the calling thread, whose read buffer it reuses.
-FileReport checkInput(const Input &input, const MarkupChecker &checker, OutputFormat format);
+// formats its faults in the order of their place in the text (the check's
+// own order where two start together); on the calling thread, whose read
+// buffer it reuses.
+FileReport checkInput(const Input &input, const MarkupChecker &checker, const ReportChoice &choice);

@@ -1,6 +1,7 @@
 #include "inputbytes.h"
 
 #include "largeinputbudget.h"
+#include "localpath.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -70,7 +71,7 @@ bool isRegularFile(const FileStatus &status)
 using FileStatus = struct stat;
 int openForReading(const QString &fileName)
 {
-    return ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_CLOEXEC);
+    return ::open(localFromPath(fileName).constData(), O_RDONLY | O_CLOEXEC);
 }
 int statusOf(int fd, FileStatus &status)
 {

@@ -1,10 +1,12 @@
 #include "inputlist.h"
 
+#include "localpath.h"
 #include "markupsuffix.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 #include <QStringBuilder>
 #include <algorithm>
 #include <cerrno>
@@ -26,7 +28,26 @@ QString joinPath(const QString &directory, const QString &name)
     return directory % QLatin1Char('/') % name;
 }
 
+// A file found, with the name it resolves to: two names of one file have
+// the same key.
+struct Found
+{
+    Input input;
+    QString key;
+};
+
 #ifndef Q_OS_WIN
+
+// The name a path resolves to, links followed; empty when it does not exist.
+QString resolvedPath(const QString &path)
+{
+    char *resolved = ::realpath(localFromPath(path).constData(), nullptr);
+    if (!resolved)
+        return QString();
+    const QString key = pathFromLocal(QByteArray(resolved));
+    ::free(resolved);
+    return key;
+}
 
 struct DirectoryEntry
 {
@@ -61,7 +82,7 @@ bool isDotOrDotDot(const char *name)
 // deeper. The types come with the names: only links and files need a stat.
 bool listDirectory(const QString &directory, std::vector<DirectoryEntry> &entries, QString &error)
 {
-    DIR *handle = ::opendir(QFile::encodeName(directory).constData());
+    DIR *handle = ::opendir(localFromPath(directory).constData());
     if (!handle) {
         error = qt_error_string(errno);
         return false;
@@ -74,37 +95,56 @@ bool listDirectory(const QString &directory, std::vector<DirectoryEntry> &entrie
     return true;
 }
 
-void collectDirectory(const QString &directory, QVector<Input> &found)
+// The key of a file in a directory whose resolved name is resolvedDirectory:
+// since no directory link is followed, it is that name and the file's own,
+// except for a link to a file, which resolves on its own.
+void collectDirectory(const QString &directory, const QString &resolvedDirectory,
+                      std::vector<Found> &found)
 {
     std::vector<DirectoryEntry> entries;
     QString error;
     if (!listDirectory(directory, entries, error)) {
-        found.append({directory, QString(), error});
+        found.push_back({{directory, QString(), error}, resolvedDirectory});
         return;
     }
-    const QByteArray prefix = QFile::encodeName(joinPath(directory, QString()));
+    const QByteArray prefix = localFromPath(joinPath(directory, QString()));
     for (const DirectoryEntry &entry : entries) {
         const QByteArray fileName = prefix + entry.name;
         const unsigned char type = entry.type != DT_UNKNOWN ? entry.type : typeOf(fileName);
+        const QString name = pathFromLocal(entry.name);
         if (type == DT_DIR) {
-            collectDirectory(joinPath(directory, QFile::decodeName(entry.name)), found);
+            collectDirectory(joinPath(directory, name), joinPath(resolvedDirectory, name), found);
             continue;
         }
         // Links to files count as files; links to directories are not followed.
         if (!hasMarkupSuffix(QLatin1String(entry.name)) || !isFile(type, fileName))
             continue;
-        const QString path = joinPath(directory, QFile::decodeName(entry.name));
-        found.append({path, path, QString()});
+        const QString path = joinPath(directory, name);
+        const QString key = type == DT_LNK ? resolvedPath(path) : joinPath(resolvedDirectory, name);
+        found.push_back({{path, path, QString()}, key});
     }
+}
+
+bool isDirectory(const QString &path)
+{
+    struct stat status;
+    return ::stat(localFromPath(path).constData(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
 #else
 
-void collectDirectory(const QString &directory, QVector<Input> &found)
+QString resolvedPath(const QString &path)
+{
+    return QFileInfo(path).canonicalFilePath();
+}
+
+void collectDirectory(const QString &directory, const QString &resolvedDirectory,
+                      std::vector<Found> &found)
 {
     if (!QDir(directory).isReadable()) {
-        found.append({directory, QString(),
-                      QCoreApplication::translate("brackwise-check", "Permission denied")});
+        found.push_back({{directory, QString(),
+                          QCoreApplication::translate("brackwise-check", "Permission denied")},
+                         resolvedDirectory});
         return;
     }
     const QFileInfoList entries = QDir(directory).entryInfoList(
@@ -113,23 +153,48 @@ void collectDirectory(const QString &directory, QVector<Input> &found)
         const QString path = joinPath(directory, entry.fileName());
         if (entry.isDir()) {
             if (!entry.isSymLink())
-                collectDirectory(path, found);
+                collectDirectory(path, joinPath(resolvedDirectory, entry.fileName()), found);
         } else if (entry.isFile() && hasMarkupSuffix(entry.fileName())) {
-            found.append({path, path, QString()});
+            found.push_back({{path, path, QString()}, resolvedPath(path)});
         }
     }
 }
 
+bool isDirectory(const QString &path)
+{
+    return QFileInfo(path).isDir();
+}
+
 #endif
 
-QVector<Input> directoryInputs(const QString &directory)
+std::vector<Found> directoryInputs(const QString &directory)
 {
-    QVector<Input> found;
-    collectDirectory(directory, found);
+    std::vector<Found> found;
+    collectDirectory(directory, resolvedPath(directory), found);
     std::sort(found.begin(), found.end(),
-              [](const Input &a, const Input &b) { return a.path < b.path; });
+              [](const Found &a, const Found &b) { return a.input.path < b.input.path; });
     return found;
 }
+
+// The inputs in the order first named, each file once.
+class InputCollector
+{
+public:
+    void add(const Input &input, const QString &key)
+    {
+        // A name that resolves to nothing is kept as given, to be reported.
+        const QString seenAs = key.isEmpty() ? QStringLiteral("given:") + input.path : key;
+        if (seen.contains(seenAs))
+            return;
+        seen.insert(seenAs);
+        inputs.append(input);
+    }
+
+    QVector<Input> inputs;
+
+private:
+    QSet<QString> seen;
+};
 
 } // namespace
 
@@ -138,19 +203,28 @@ bool isStandardInput(const Input &input)
     return input.fileName.isEmpty() && input.error.isEmpty();
 }
 
-QVector<Input> collectInputs(const QStringList &paths)
+QVector<Input> collectInputs(const QStringList &paths, const QString &standardInputName)
 {
-    const Input standardInput{QStringLiteral("-"), QString(), QString()};
+    const Input standardInput{standardInputName, QString(), QString()};
     if (paths.isEmpty())
         return {standardInput};
-    QVector<Input> inputs;
+    // Standard input is one text however often "-" is given; no file name is its key.
+    const QString standardInputKey = QStringLiteral("standard input:");
+    InputCollector collector;
     for (const QString &path : paths) {
-        if (path == QLatin1String("-"))
-            inputs.append(standardInput);
-        else if (QFileInfo(path).isDir())
-            inputs.append(directoryInputs(path));
-        else
-            inputs.append({path, path, QString()});
+        if (path == QLatin1String("-")) {
+            collector.add(standardInput, standardInputKey);
+        } else if (isDirectory(path)) {
+            const std::vector<Found> found = directoryInputs(path);
+            if (found.empty()) {
+                Input nothing{path, QString(), QStringLiteral("no page"), true};
+                collector.add(nothing, QString());
+            }
+            for (const Found &file : found)
+                collector.add(file.input, file.key);
+        } else {
+            collector.add({path, path, QString()}, resolvedPath(path));
+        }
     }
-    return inputs;
+    return collector.inputs;
 }

@@ -7,15 +7,19 @@
 // One text to check, in the order of the output.
 struct Input
 {
-    QString path;     // as shown in the output; "-" for standard input
+    QString path;     // as shown in the output; "-" or the name given for standard input
     QString fileName; // what to open; empty for standard input
     QString error;    // why the path could not be read, when it could not
+    bool noPages = false; // a directory with no page under it: nothing to check
 };
 
 // Expands the paths given on the command line: a directory stands for the
 // files under it whose names end in .html, .htm or .xhtml (any letter case),
 // sorted by path, without following directory links; "-" is standard input,
-// and no path at all means standard input too.
-QVector<Input> collectInputs(const QStringList &paths);
+// shown as standardInputName, and no path at all means standard input too.
+// Each file comes once, where it is first named, however many paths lead to
+// it (a file given twice, or also found in a directory given, or a link to
+// a file listed already).
+QVector<Input> collectInputs(const QStringList &paths, const QString &standardInputName);
 
 bool isStandardInput(const Input &input);

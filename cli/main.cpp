@@ -1,6 +1,8 @@
 #include "checkcommand.h"
 #include "commandline.h"
+#include "localpath.h"
 #include "outputwriter.h"
+#include "visibletext.h"
 
 #include <QCoreApplication>
 #include <csignal>
@@ -14,8 +16,8 @@ namespace {
 const int standardOutput = 1;
 const int standardError = 2;
 
-// A closed pipe on standard output must end in an error status, not in the
-// signal that would kill the program before it could say so.
+// A closed pipe on standard output must end the run in an exit status, not
+// in the signal that would kill the program before it could end it.
 void ignoreBrokenPipes()
 {
 #ifdef SIGPIPE
@@ -43,24 +45,36 @@ int run(const CommandLine &commandLine, OutputWriter &out, OutputWriter &err)
     switch (commandLine.action) {
     case CommandLine::ShowHelp:
         out.write(commandLine.text.toUtf8());
-        return out.flush() ? NoFaultFound : CheckFailed;
+        return out.flush() || out.readerClosed() ? NoFaultFound : CheckFailed;
     case CommandLine::ShowVersion:
         out.write(QStringLiteral("brackwise-check %1\n")
                       .arg(QCoreApplication::applicationVersion())
                       .toUtf8());
-        return out.flush() ? NoFaultFound : CheckFailed;
+        return out.flush() || out.readerClosed() ? NoFaultFound : CheckFailed;
     case CommandLine::UsageError:
-        err.write(
-            QStringLiteral("brackwise-check: %1\n%2\n")
-                .arg(commandLine.text,
-                     QCoreApplication::translate(
-                         "brackwise-check", "Try 'brackwise-check --help' for more information."))
-                .toUtf8());
+        err.write("brackwise-check: " + visibleUtf8(commandLine.text) + '\n' +
+                  QCoreApplication::translate("brackwise-check",
+                                              "Try 'brackwise-check --help' for more information.")
+                      .toUtf8() +
+                  '\n');
         return CheckFailed;
     case CommandLine::Check:
         break;
     }
     return runCheckCommand(commandLine.options, out, err);
+}
+
+// On POSIX systems the arguments are bytes: a file name that is not UTF-8
+// must still open, and show what it holds.
+QStringList commandLineArguments(int argc, char *argv[])
+{
+#ifdef Q_OS_WIN
+    Q_UNUSED(argc);
+    Q_UNUSED(argv);
+    return QCoreApplication::arguments();
+#else
+    return argumentsFromLocal(argc, argv);
+#endif
 }
 
 } // namespace
@@ -74,7 +88,7 @@ int main(int argc, char *argv[])
     QCoreApplication::setApplicationVersion(QStringLiteral(BRACKWISE_VERSION));
     OutputWriter out(standardOutput);
     OutputWriter err(standardError);
-    const int status = run(parseCommandLine(QCoreApplication::arguments()), out, err);
+    const int status = run(parseCommandLine(commandLineArguments(argc, argv)), out, err);
     err.flush();
     return status;
 }

@@ -1,5 +1,6 @@
 #include "sarifreport.h"
 
+#include "localpath.h"
 #include "sarifrules.h"
 
 #include <QCoreApplication>
@@ -16,9 +17,20 @@ const char sourceRoot[] = "%SRCROOT%";
 // Standard input has no path; on POSIX systems this file names it.
 const char standardInputUri[] = "file:///dev/stdin";
 
+// The name's own bytes percent-encoded, so that a byte that is not UTF-8
+// keeps its value ("%FF").
+QString encodedPath(const QString &path, const QByteArray &unencoded)
+{
+    return QString::fromLatin1(localFromPath(path).toPercentEncoding(unencoded));
+}
+
 QString fileUri(const QString &absolutePath)
 {
+#ifdef Q_OS_WIN
     return QUrl::fromLocalFile(absolutePath).toString(QUrl::FullyEncoded);
+#else
+    return QStringLiteral("file://") + encodedPath(absolutePath, "/");
+#endif
 }
 
 QString directoryUri(const QString &absolutePath)
@@ -36,7 +48,7 @@ QJsonObject artifactLocation(const QString &path)
     // Encoding ':' too keeps a first segment such as "a:b.html" from reading
     // as a URI scheme.
     return QJsonObject{
-        {QStringLiteral("uri"), QString::fromLatin1(QUrl::toPercentEncoding(path, "/"))},
+        {QStringLiteral("uri"), encodedPath(path, "/")},
         {QStringLiteral("uriBaseId"), QLatin1String(sourceRoot)},
     };
 }

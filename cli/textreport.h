@@ -3,7 +3,8 @@
 #include "reportformat.h"
 
 // One line per fault: "PATH:LINE:COLUMN: error: MESSAGE", or "warning:" for
-// tags in neither list.
+// tags in neither list. Control characters of the path and the tag are
+// written as visible escapes.
 class TextReport : public ReportFormat
 {
 public:

@@ -87,6 +87,9 @@ bool OutputWriter::writeAll(const char *data, qint64 size)
             continue;
         }
 #endif
+#ifdef EPIPE
+        readerGone = errno == EPIPE;
+#endif
         errorText = qt_error_string(errno);
         return false;
     }

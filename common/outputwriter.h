@@ -19,6 +19,8 @@ public:
     bool flush();
     bool failed() const { return !errorText.isNull(); }
     QString errorString() const { return errorText; }
+    // Whether the failure was a pipe that its reader had closed (as "head" does).
+    bool readerClosed() const { return readerGone; }
 
 private:
     bool writeAll(const char *data, qint64 size);
@@ -26,4 +28,5 @@ private:
     int fd;
     QByteArray buffer;
     QString errorText;
+    bool readerGone = false;
 };

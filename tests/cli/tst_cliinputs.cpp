@@ -18,6 +18,8 @@ private slots:
     void shouldReadStandardInput();
     void shouldWalkDirectoryInSortedOrder();
     void shouldKeepTheOrderOfThePathsGiven();
+    void shouldCheckEachFileOnce_data();
+    void shouldCheckEachFileOnce();
     void shouldCheckOtherPathsWhenOneCannotBeRead_data();
     void shouldCheckOtherPathsWhenOneCannotBeRead();
     void shouldPrintTheSameForAnyThreadCount_data();
@@ -107,8 +109,8 @@ void TestCliInputs::shouldReadStandardInput()
     const CheckRun run = runCheck(arguments, "<p>\n</b>");
 
     QVERIFY(run.finished);
-    QCOMPARE(run.out, QByteArray("-:2:1: error: Closing tag </b> closes no open element.\n"
-                                 "-:1:1: error: Element <p> is not closed.\n"));
+    QCOMPARE(run.out, QByteArray("-:1:1: error: Element <p> is not closed.\n"
+                                 "-:2:1: error: Closing tag </b> closes no open element.\n"));
     QCOMPARE(run.exitCode, 1);
 }
 
@@ -141,6 +143,54 @@ void TestCliInputs::shouldKeepTheOrderOfThePathsGiven()
 
     QVERIFY(run.finished);
     QCOMPARE(listedPaths(run.out), (QStringList{later, "-", earlier}));
+}
+
+void TestCliInputs::shouldCheckEachFileOnce_data()
+{
+    // Paths relative to a folder holding site/a.html, site/b.html,
+    // site/sub/c.html, site/link.html (a link to a.html), alone.html and
+    // empty/ (no page); "-" is standard input.
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("listed");
+
+    QTest::newRow("a file given twice")
+        << QStringList{"alone.html", "alone.html"} << QStringList{"alone.html"};
+    QTest::newRow("a file under two names")
+        << QStringList{"alone.html", "./alone.html", "site/../alone.html"}
+        << QStringList{"alone.html"};
+    QTest::newRow("a file, then the folder that holds it")
+        << QStringList{"site/b.html", "site"}
+        << QStringList{"site/b.html", "site/a.html", "site/sub/c.html"};
+    QTest::newRow("a folder, then a file in it")
+        << QStringList{"site", "site/sub/c.html"}
+        << QStringList{"site/a.html", "site/b.html", "site/sub/c.html"};
+    QTest::newRow("a folder and a folder in it")
+        << QStringList{"site/sub", "site/"}
+        << QStringList{"site/sub/c.html", "site/a.html", "site/b.html"};
+    QTest::newRow("a link to a file given too")
+        << QStringList{"site/link.html", "site/a.html"} << QStringList{"site/link.html"};
+    QTest::newRow("standard input given twice")
+        << QStringList{"-", "alone.html", "-"} << QStringList{"-", "alone.html"};
+    QTest::newRow("an empty folder given twice")
+        << QStringList{"empty", "alone.html", "empty"} << QStringList{"alone.html"};
+}
+
+void TestCliInputs::shouldCheckEachFileOnce()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, listed);
+    const QString root = dir.filePath("once");
+    for (const char *name : {"site/a.html", "site/b.html", "site/sub/c.html", "alone.html"})
+        QVERIFY(writeFile(root + '/' + name, "<p>x</p>"));
+    QVERIFY(QDir().mkpath(root + "/empty"));
+    QFile::link("a.html", root + "/site/link.html");
+
+    const CheckRun run = runCheck(QStringList{"--format", "json"} + arguments, "<p>x</p>", root);
+
+    QVERIFY(run.finished);
+    QCOMPARE(listedPaths(run.out), listed);
+    const int emptyFolderMessages = run.err.count("no .html, .htm or .xhtml file under 'empty'");
+    QCOMPARE(emptyFolderMessages, arguments.contains("empty") ? 1 : 0);
 }
 
 void TestCliInputs::shouldCheckOtherPathsWhenOneCannotBeRead_data()

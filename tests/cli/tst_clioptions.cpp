@@ -27,7 +27,8 @@ private slots:
     void shouldRefuseUnreadableTagListFile();
     void shouldShowHelpAndVersion_data();
     void shouldShowHelpAndVersion();
-    void shouldEndWithStatusTwoWhenOutputPipeCloses();
+    void shouldEndQuietlyWhenOutputPipeCloses_data();
+    void shouldEndQuietlyWhenOutputPipeCloses();
     void shouldWriteWholeOutputToFile();
     void shouldWriteWholeOutputToNonBlockingPipe();
 
@@ -93,16 +94,49 @@ void TestCliOptions::shouldExitWithStatus_data()
     QTest::addColumn<QByteArray>("input");
     QTest::addColumn<int>("status");
 
-    QTest::newRow("no fault") << QStringList() << QByteArray("<p>x</p>") << 0;
+    // Errors fail; warnings (tags in neither list) only beyond --max-warnings,
+    // counted with or without --quiet.
+    const QByteArray clean("<p>x</p>");
+    const QByteArray twoWarnings("<foo><bar>");
+    const QByteArray error("<p>");
+    const QByteArray errorAndWarning("<p><foo>");
+    struct Row
+    {
+        const char *name;
+        QByteArray input;
+        QStringList arguments;
+        int status;
+    };
+    const Row rows[] = {
+        {"no fault", clean, {}, 0},
+        {"no fault, --max-warnings 0", clean, {"--max-warnings", "0"}, 0},
+        {"warnings only", twoWarnings, {}, 0},
+        {"warnings only, --quiet", twoWarnings, {"--quiet"}, 0},
+        {"warnings above --max-warnings", twoWarnings, {"--max-warnings", "1"}, 1},
+        {"warnings at --max-warnings", twoWarnings, {"--max-warnings", "2"}, 0},
+        {"warnings above --max-warnings 0", twoWarnings, {"--max-warnings=0"}, 1},
+        {"hidden warnings above --max-warnings", twoWarnings, {"-q", "--max-warnings", "1"}, 1},
+        {"hidden warnings at --max-warnings", twoWarnings, {"-q", "--max-warnings", "2"}, 0},
+        {"error", error, {}, 1},
+        {"error, --quiet", error, {"--quiet"}, 1},
+        {"error, warnings allowed", error, {"--max-warnings", "5"}, 1},
+        {"error and warning", errorAndWarning, {}, 1},
+        {"error and warning, --quiet", errorAndWarning, {"--quiet"}, 1},
+        {"error and warning, --max-warnings 0", errorAndWarning, {"--max-warnings", "0"}, 1},
+    };
+    for (const Row &row : rows)
+        QTest::newRow(row.name) << row.arguments << row.input << row.status;
     QTest::newRow("empty input") << QStringList() << QByteArray() << 0;
-    QTest::newRow("unknown tag only") << QStringList() << QByteArray("<foo>") << 1;
-    QTest::newRow("structural fault") << QStringList() << QByteArray("<p>") << 1;
     QTest::newRow("unreadable path wins over faults")
         << QStringList{"-", "/nonexistent/page.html"} << QByteArray("<p>") << 2;
     QTest::newRow("unknown option") << QStringList{"--no-such-option"} << QByteArray() << 2;
     QTest::newRow("unknown format") << QStringList{"--format", "xml"} << QByteArray() << 2;
     QTest::newRow("thread count not a number") << QStringList{"-j", "many"} << QByteArray() << 2;
     QTest::newRow("thread count zero") << QStringList{"-j", "0"} << QByteArray() << 2;
+    QTest::newRow("warning count not a number")
+        << QStringList{"--max-warnings", "some"} << QByteArray() << 2;
+    QTest::newRow("negative warning count")
+        << QStringList{"--max-warnings", "-1"} << QByteArray() << 2;
     QTest::newRow("one thread") << QStringList{"-j", "1"} << QByteArray("<p>") << 1;
 }
 
@@ -118,6 +152,10 @@ void TestCliOptions::shouldExitWithStatus()
     QCOMPARE(run.exitCode, status);
     if (status == 2)
         QVERIFY2(run.err.startsWith("brackwise-check: "), run.err.constData());
+    if (arguments.contains("-q") || arguments.contains("--quiet"))
+        QVERIFY2(!run.out.contains("warning"), run.out.constData());
+    const bool overTheLimit = status == 1 && !input.contains("<p>");
+    QCOMPARE(run.err.contains("brackwise-check: too many warnings: 2, at most"), overTheLimit);
 }
 
 void TestCliOptions::shouldPrintTagListsInForce_data()
@@ -209,6 +247,9 @@ void TestCliOptions::shouldShowHelpAndVersion_data()
                             << QByteArrayList{"Usage:", "--format",   "sarif",        "checkstyle",
                                               "gitlab", "--tags",     "--print-tags", "-j",
                                               "PATH",   "Exit status"};
+    QTest::newRow("--help-all") << QStringLiteral("--help-all")
+                                << QByteArrayList{"Usage:", "--format", "--max-warnings", "--quiet",
+                                                  "Exit status"};
     QTest::newRow("--version") << QStringLiteral("--version")
                                << QByteArrayList{"brackwise-check 1.0.0\n"};
 }
@@ -226,18 +267,36 @@ void TestCliOptions::shouldShowHelpAndVersion()
         QVERIFY2(run.out.contains(text), text.constData());
 }
 
-void TestCliOptions::shouldEndWithStatusTwoWhenOutputPipeCloses()
+void TestCliOptions::shouldEndQuietlyWhenOutputPipeCloses_data()
 {
-    // head leaves after one byte; the rest meets a pipe with no reader.
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status"); // of the whole pipeline, under pipefail
+
+    QTest::newRow("warnings") << "big.html" << QStringList() << 0;
+    QTest::newRow("warnings as JSON") << "big.html" << QStringList{"--format", "json"} << 0;
+    QTest::newRow("errors") << "errors.html" << QStringList() << 1;
+    QTest::newRow("warnings beyond --max-warnings")
+        << "big.html" << QStringList{"--max-warnings", "0"} << 1;
+}
+
+void TestCliOptions::shouldEndQuietlyWhenOutputPipeCloses()
+{
+    QFETCH(QString, page);
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    QVERIFY(writeFile(dir.filePath("errors.html"), QByteArray("<p>\n").repeated(50000)));
+
+    // head leaves after one line; the rest meets a pipe with no reader.
     QProcess shell;
-    shell.start("bash", {"-c", "\"$0\" \"$1\" | head -c 1 >/dev/null; exit ${PIPESTATUS[0]}",
-                         checkProgram(), bigPage});
+    shell.start("bash", QStringList{"-c", "set -o pipefail; \"$0\" \"$@\" | head -1 >/dev/null",
+                                    checkProgram(), dir.filePath(page)} +
+                            arguments);
     QVERIFY(shell.waitForFinished(120000));
 
     QCOMPARE(shell.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(shell.exitCode(), 2);
-    QVERIFY2(shell.readAllStandardError().contains("cannot write to standard output"),
-             "no message");
+    QCOMPARE(shell.exitCode(), status);
+    QCOMPARE(shell.readAllStandardError(), QByteArray());
 }
 
 void TestCliOptions::shouldWriteWholeOutputToFile()
@@ -248,7 +307,7 @@ void TestCliOptions::shouldWriteWholeOutputToFile()
     process.start(checkProgram(), {bigPage});
     QVERIFY(process.waitForFinished(120000));
 
-    QCOMPARE(process.exitCode(), 1);
+    QCOMPARE(process.exitCode(), 0); // warnings only
     QFile written(outputFile);
     QVERIFY(written.open(QIODevice::ReadOnly));
     QCOMPARE(written.readAll(), bigOutput);
@@ -291,7 +350,7 @@ void TestCliOptions::shouldWriteWholeOutputToNonBlockingPipe()
     QCOMPARE(::waitpid(child, &status, 0), child);
 
     QVERIFY(WIFEXITED(status));
-    QCOMPARE(WEXITSTATUS(status), 1);
+    QCOMPARE(WEXITSTATUS(status), 0); // warnings only
     QCOMPARE(received.size(), bigOutput.size());
     QVERIFY(received == bigOutput);
 #else

@@ -5,6 +5,7 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <QTextCodec>
+#include <cstdio>
 #include <QtTest>
 
 // What brackwise-check prints for a document: the text lines, the JSON
@@ -22,6 +23,10 @@ private slots:
     void shouldListEveryFileInOneJsonDocument();
     void shouldSummariseOnStandardError_data();
     void shouldSummariseOnStandardError();
+    void shouldShowControlCharactersOfTagsAsEscapes_data();
+    void shouldShowControlCharactersOfTagsAsEscapes();
+    void shouldShowControlCharactersOfNamesAsEscapes_data();
+    void shouldShowControlCharactersOfNamesAsEscapes();
 
 private:
     QTemporaryDir dir;
@@ -75,8 +80,8 @@ void TestCliOutput::shouldPrintOneTextLinePerFault_data()
                       "F:4:1: error: Closing tag </span> closes no open element.\n");
     QTest::newRow("UTF-16LE with byte-order mark")
         << fixture("utf16le-bom.html")
-        << QByteArray("F:2:1: warning: Tag <foo> is in neither tag list.\n"
-                      "F:1:1: error: Element <p> is not closed.\n");
+        << QByteArray("F:1:1: error: Element <p> is not closed.\n"
+                      "F:2:1: warning: Tag <foo> is in neither tag list.\n");
     QTest::newRow("UTF-16BE with byte-order mark")
         << withBom("UTF-16BE", QStringLiteral("\u00e9<foo>"))
         << QByteArray("F:1:2: warning: Tag <foo> is in neither tag list.\n");
@@ -104,10 +109,10 @@ void TestCliOutput::shouldPrintOneTextLinePerFault_data()
     QTest::newRow("tag over two lines is shown on one")
         << QByteArray("x\n<foo\r\nbar>")
         << QByteArray("F:2:1: warning: Tag <foo  bar> is in neither tag list.\n");
-    QTest::newRow("faults in the order the check found them")
+    QTest::newRow("faults in the order of the text, not of the check")
         << QByteArray("<ul><li>a<li>b</ul>")
-        << QByteArray("F:1:10: error: Element <li> is not closed.\n"
-                      "F:1:5: error: Element <li> is not closed.\n");
+        << QByteArray("F:1:5: error: Element <li> is not closed.\n"
+                      "F:1:10: error: Element <li> is not closed.\n");
     QTest::newRow("'<' without '>' on a later line")
         << QByteArray("<p>x</p>\n\na < b") << QByteArray("F:3:3: error: '<' has no closing '>'.\n");
     QTest::newRow("no fault, no line") << QByteArray("<p>x</p>") << QByteArray();
@@ -153,6 +158,11 @@ void TestCliOutput::shouldDescribeFaultsInJson_data()
     QTest::newRow("text ending inside a character keeps it as U+FFFD")
         << QByteArray("<!--\xc3")
         << QStringList{"0 1:1 5 unclosed-comment <!-- | Comment is not closed."};
+    QTest::newRow("faults by place, each with its own offset")
+        << QByteArray("<ul><li>a<li>b</ul><p>")
+        << QStringList{"4 1:5 4 unclosed-element <li> | Element <li> is not closed.",
+                       "9 1:10 4 unclosed-element <li> | Element <li> is not closed.",
+                       "19 1:20 3 unclosed-element <p> | Element <p> is not closed."};
     QTest::newRow("no fault") << QByteArray("<br>") << QStringList();
 }
 
@@ -229,8 +239,10 @@ void TestCliOutput::shouldSummariseOnStandardError_data()
         << "text" << QByteArrayList{"<foo>", "<br>"} << QByteArray("1 fault in 2 files\n");
     QTest::newRow("two faults in one file")
         << "text" << QByteArrayList{"<foo></b>"} << QByteArray("2 faults in 1 file\n");
-    QTest::newRow("no file at all")
-        << "text" << QByteArrayList{} << QByteArray("0 faults in 0 files\n");
+    QTest::newRow("no page at all")
+        << "text" << QByteArrayList{}
+        << QByteArray("brackwise-check: no .html, .htm or .xhtml file under 'DIR'\n"
+                      "0 faults in 0 files\n");
     for (const char *format : {"json", "sarif", "checkstyle", "gitlab"}) {
         QTest::addRow("%s: three faults in two files", format)
             << format << threeInTwo << QByteArray("3 faults in 2 files\n");
@@ -252,9 +264,101 @@ void TestCliOutput::shouldSummariseOnStandardError()
     const CheckRun run = runCheck({"--format", format, folder});
 
     QVERIFY(run.finished);
-    QCOMPARE(run.err, expected);
+    QCOMPARE(run.err, QByteArray(expected).replace("DIR", folder.toUtf8()));
     if (format == QLatin1String("text")) // one line per fault counted
         QCOMPARE(run.out.count('\n'), expected.left(expected.indexOf(' ')).toInt());
+}
+
+void TestCliOutput::shouldShowControlCharactersOfTagsAsEscapes_data()
+{
+    QTest::addColumn<QByteArray>("document");
+    QTest::addColumn<QByteArray>("tag"); // as the text output shows it
+
+    QTest::newRow("escape sequence that sets the terminal's title")
+        << QByteArray("<\x1b]0;pwned\x07x>") << QByteArray("<\\x1b]0;pwned\\x07x>");
+    QTest::newRow("colour sequence") << QByteArray("<\x1b[31mx>") << QByteArray("<\\x1b[31mx>");
+    QTest::newRow("NUL byte") << QByteArray("<a\0b>", 6) << QByteArray("<a\\x00b>");
+    QTest::newRow("backspace and form feed")
+        << QByteArray("<a\x08\x0c>") << QByteArray("<a\\x08\\x0c>");
+    QTest::newRow("DEL") << QByteArray("<a\x7f>") << QByteArray("<a\\x7f>");
+    QTest::newRow("C1 next line") << QByteArray("<a\xc2\x85>") << QByteArray("<a\\u{85}>");
+    QTest::newRow("C1 control sequence introducer")
+        << QByteArray("<a\xc2\x9b" "2J>") << QByteArray("<a\\u{9b}2J>");
+    QTest::newRow("in UTF-16 text")
+        << withBom("UTF-16LE", QStringLiteral("<\u001b[2J\u009bx>"))
+        << QByteArray("<\\x1b[2J\\u{9b}x>");
+    QTest::newRow("invalid UTF-8 shows as U+FFFD, as it is checked")
+        << QByteArray("<a\xff\x1b>") << QByteArray("<a\xef\xbf\xbd\\x1b>");
+    QTest::newRow("letters beyond ASCII stay")
+        << QByteArray("<\xc3\xa9\xe2\x80\xa8\xf0\x9f\x98\x80>")
+        << QByteArray("<\xc3\xa9\xe2\x80\xa8\xf0\x9f\x98\x80>");
+}
+
+void TestCliOutput::shouldShowControlCharactersOfTagsAsEscapes()
+{
+    QFETCH(QByteArray, document);
+    QFETCH(QByteArray, tag);
+
+    const CheckRun run = runCheck({"-"}, document);
+
+    QVERIFY(run.finished);
+    QCOMPARE(run.out, "-:1:1: warning: Tag " + tag + " is in neither tag list.\n");
+}
+
+void TestCliOutput::shouldShowControlCharactersOfNamesAsEscapes_data()
+{
+    QTest::addColumn<QByteArray>("name");     // of a page in the folder checked
+    QTest::addColumn<QByteArray>("shown");    // the name as output and messages show it
+    QTest::addColumn<bool>("readable");
+
+    QTest::newRow("escape sequence in a file name")
+        << QByteArray("\x1b]0;x\x07.html") << QByteArray("\\x1b]0;x\\x07.html") << true;
+    QTest::newRow("line feed in a file name")
+        << QByteArray("a\nb.html") << QByteArray("a\\x0ab.html") << true;
+    QTest::newRow("C1 control in a file name")
+        << QByteArray("a\xc2\x9b.html") << QByteArray("a\\u{9b}.html") << true;
+    QTest::newRow("byte that is not UTF-8 in a file name")
+        << QByteArray("caf\xe9.html") << QByteArray("caf\\xe9.html") << true;
+    QTest::newRow("escape sequence in a path that cannot be read")
+        << QByteArray("\x1b[2J.html") << QByteArray("\\x1b[2J.html") << false;
+    QTest::newRow("byte that is not UTF-8 in a path that cannot be read")
+        << QByteArray("\xff.html") << QByteArray("\\xff.html") << false;
+}
+
+void TestCliOutput::shouldShowControlCharactersOfNamesAsEscapes()
+{
+#ifdef Q_OS_UNIX
+    QFETCH(QByteArray, name);
+    QFETCH(QByteArray, shown);
+    QFETCH(bool, readable);
+    const QString folder = dir.filePath(QStringLiteral("names %1").arg(QTest::currentDataTag()));
+    QVERIFY(QDir().mkpath(folder));
+    const QByteArray local = QFile::encodeName(folder) + '/' + name;
+    if (readable) {
+        FILE *page = std::fopen(local.constData(), "w");
+        QVERIFY(page);
+        std::fputs("<foo>", page);
+        std::fclose(page);
+    }
+    // The name goes to the program as bytes, as a shell would pass it.
+    QProcess process;
+    process.start("bash", {"-c", "cd \"$1\" && exec \"$0\" \"$(printf \"$2\")\"", checkProgram(),
+                         folder, QString::fromLatin1(name.toPercentEncoding().replace('%', "\\x"))});
+    QVERIFY(process.waitForFinished(120000));
+    const QByteArray out = process.readAllStandardOutput();
+    const QByteArray err = process.readAllStandardError();
+    std::remove(local.constData()); // a name Qt cannot reach when it cleans up
+
+    if (readable) {
+        QCOMPARE(out, shown + ":1:1: warning: Tag <foo> is in neither tag list.\n");
+        QCOMPARE(err, QByteArray("1 fault in 1 file\n"));
+    } else {
+        QCOMPARE(out, QByteArray());
+        QVERIFY2(err.startsWith("brackwise-check: cannot read '" + shown + "': "), err.constData());
+    }
+#else
+    QSKIP("needs file names of bytes");
+#endif
 }
 
 QTEST_GUILESS_MAIN(TestCliOutput)

@@ -20,11 +20,13 @@ private slots:
     void initTestCase();
     void shouldMatchTheTextOutputInEveryFormat_data();
     void shouldMatchTheTextOutputInEveryFormat();
-    void shouldWriteAnEmptyDocumentWhenNoFileIsFound_data();
-    void shouldWriteAnEmptyDocumentWhenNoFileIsFound();
+    void shouldWriteAnEmptyDocumentWhenNoPageIsFound_data();
+    void shouldWriteAnEmptyDocumentWhenNoPageIsFound();
     void shouldListEveryCheckedFileInCheckstyle();
     void shouldReplaceCharactersXmlCannotCarry_data();
     void shouldReplaceCharactersXmlCannotCarry();
+    void shouldCarryControlCharactersIntact_data();
+    void shouldCarryControlCharactersIntact();
     void shouldLocateSarifResultsInCodePoints_data();
     void shouldLocateSarifResultsInCodePoints();
     void shouldGiveSarifArtifactUris_data();
@@ -46,7 +48,7 @@ const char standardInputText[] = "\xc3\xa9t\xc3\xa9 <i>x</b>";
 
 // Two folders (one with a space and a non-ASCII name in it), CRLF line ends
 // and non-ASCII text before faults, a path that cannot be read, standard
-// input and an absolute path.
+// input and an absolute path (to a copy of a page: each file is checked once).
 QStringList fixtureArguments(const QString &format)
 {
     return {"--format",
@@ -55,7 +57,7 @@ QStringList fixtureArguments(const QString &format)
             "more pages",
             "missing.html",
             "-",
-            fixturePath("reports/pages/index.html")};
+            fixturePath("reports/elsewhere/index.html")};
 }
 
 CheckRun runOnFixtures(const QString &format)
@@ -131,7 +133,7 @@ void TestCliReports::shouldMatchTheTextOutputInEveryFormat()
     QVERIFY(report.err.endsWith("13 faults in 5 files\n"));
 }
 
-void TestCliReports::shouldWriteAnEmptyDocumentWhenNoFileIsFound_data()
+void TestCliReports::shouldWriteAnEmptyDocumentWhenNoPageIsFound_data()
 {
     QTest::addColumn<QString>("format");
     QTest::addColumn<QByteArray>("expected"); // what follows the format's opening
@@ -139,26 +141,34 @@ void TestCliReports::shouldWriteAnEmptyDocumentWhenNoFileIsFound_data()
     QTest::newRow("json") << "json" << QByteArray("{\"files\":[\n]}\n");
     QTest::newRow("sarif") << "sarif"
                            << QByteArray("\"results\":[\n],\"invocations\":[{"
-                                         "\"executionSuccessful\":true}]}\n]}\n");
+                                         "\"executionSuccessful\":false,"
+                                         "\"toolExecutionNotifications\":[{\"level\":\"error\","
+                                         "\"locations\":[{\"physicalLocation\":{"
+                                         "\"artifactLocation\":{\"uri\":\"ABS\"}}}],"
+                                         "\"message\":{\"text\":\"no .html, .htm or .xhtml file "
+                                         "under 'PATH'\"}}]}]}\n]}\n");
     QTest::newRow("checkstyle") << "checkstyle"
                                 << QByteArray("<checkstyle version=\"4.3\">\n"
                                               "</checkstyle>\n");
     QTest::newRow("gitlab") << "gitlab" << QByteArray("[\n]\n");
 }
 
-void TestCliReports::shouldWriteAnEmptyDocumentWhenNoFileIsFound()
+void TestCliReports::shouldWriteAnEmptyDocumentWhenNoPageIsFound()
 {
     QFETCH(QString, format);
     QFETCH(QByteArray, expected);
     const QString empty = dir.filePath("empty");
     QVERIFY(QDir().mkpath(empty));
+    expected.replace("ABS", QUrl::fromLocalFile(empty).toString(QUrl::FullyEncoded).toUtf8());
+    expected.replace("PATH", empty.toUtf8());
 
     const CheckRun run = runCheck({"--format", format, empty});
 
     QVERIFY(run.finished);
-    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.exitCode, 2); // a folder with no page is an error
     QVERIFY2(run.out.endsWith(expected), run.out.right(200).constData());
-    QCOMPARE(run.err, QByteArray("0 faults in 0 files\n"));
+    QCOMPARE(run.err, "brackwise-check: no .html, .htm or .xhtml file under '" + empty.toUtf8() +
+                          "'\n0 faults in 0 files\n");
 }
 
 void TestCliReports::shouldListEveryCheckedFileInCheckstyle()
@@ -184,7 +194,7 @@ void TestCliReports::shouldListEveryCheckedFileInCheckstyle()
     QCOMPARE(files, (QStringList{"pages/clean.html", "pages/index.html",
                                  QString::fromUtf8("more pages/\xc3\xbc"
                                                    "ber list.htm"),
-                                 "-", fixturePath("reports/pages/index.html")}));
+                                 "-", fixturePath("reports/elsewhere/index.html")}));
     QStringList kinds;
     for (const QJsonValue &file : parseJsonDocument(json.out).object().value("files").toArray()) {
         for (const QJsonValue &fault : file.toObject().value("faults").toArray())
@@ -220,6 +230,45 @@ void TestCliReports::shouldReplaceCharactersXmlCannotCarry()
     while (!reader.atEnd())
         reader.readNext();
     QVERIFY2(!reader.hasError(), qPrintable(reader.errorString()));
+}
+
+void TestCliReports::shouldCarryControlCharactersIntact_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QByteArray>("document");
+    QTest::addColumn<QString>("tag"); // as the report carries it
+
+    const QByteArray escape("<\x1b]0;pwned\x07x>");
+    const QByteArray c1("<a\xc2\x85\xc2\x9b" "2J>");
+    const QByteArray del("<a\x7f\0z>", 6);
+    for (const char *format : {"json", "sarif", "gitlab"}) {
+        QTest::addRow("%s: escape sequence", format)
+            << format << escape << QStringLiteral("<\u001b]0;pwned\u0007x>");
+        QTest::addRow("%s: C1 controls", format) << format << c1 << QStringLiteral("<a\u0085\u009b2J>");
+        QTest::addRow("%s: DEL and NUL", format) << format << del << QString::fromUtf8("<a\x7f\0z>", 6);
+    }
+    // XML 1.0 cannot carry C0 controls even as references; DEL and C1 it can.
+    QTest::newRow("checkstyle: escape sequence")
+        << "checkstyle" << escape << QStringLiteral("<\uFFFD]0;pwned\uFFFDx>");
+    QTest::newRow("checkstyle: C1 controls") << "checkstyle" << c1 << QStringLiteral("<a\u0085\u009b2J>");
+    QTest::newRow("checkstyle: DEL and NUL")
+        << "checkstyle" << del << QStringLiteral("<a\u007f\uFFFDz>");
+}
+
+// The machine formats escape by their own rules: the reader gets the tag back.
+void TestCliReports::shouldCarryControlCharactersIntact()
+{
+    QFETCH(QString, format);
+    QFETCH(QByteArray, document);
+    QFETCH(QString, tag);
+
+    const CheckRun run = runCheck({"--format", format}, document);
+
+    QVERIFY(run.finished);
+    QCOMPARE(textLinesOf(format, run.out),
+             QStringList{QStringLiteral("-:1%1: warning: Tag %2 is in neither tag list.")
+                             .arg(format == QLatin1String("gitlab") ? "" : ":1", tag)});
+    QVERIFY2(!run.out.contains('\x1b') && !run.out.contains('\x07'), run.out.constData());
 }
 
 void TestCliReports::shouldLocateSarifResultsInCodePoints_data()
@@ -297,7 +346,7 @@ void TestCliReports::shouldGiveSarifArtifactUris()
     const CheckRun run = runCheck({"--format", "sarif", path}, "<foo>", work);
 
     QVERIFY(run.finished);
-    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.exitCode, 0); // a warning alone passes
     const QJsonObject artifact = firstResultLocation(run.out).value("artifactLocation").toObject();
     QCOMPARE(artifact.value("uri").toString(), uri);
     QCOMPARE(artifact.value("uriBaseId").toString(), uriBaseId);
