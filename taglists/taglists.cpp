@@ -9,11 +9,15 @@ TagLists mergeTagListFile(const QStringList &defaultSingleTags,
     TagLists lists{defaultSingleTags, defaultDoubleTags};
     if (!file)
         return lists;
-    const TagLists fromFile = tagListsFromFile(*file);
-    removeTags(fromFile.singleTags, lists.doubleTags);
-    removeTags(fromFile.doubleTags, lists.singleTags);
-    appendTagsWithoutDuplicates(lists.singleTags, fromFile.singleTags);
-    appendTagsWithoutDuplicates(lists.doubleTags, fromFile.doubleTags);
+    return mergeTags(lists, tagListsFromFile(*file));
+}
+
+TagLists mergeTags(TagLists lists, const TagLists &added)
+{
+    removeTags(added.singleTags, lists.doubleTags);
+    removeTags(added.doubleTags, lists.singleTags);
+    appendTagsWithoutDuplicates(lists.singleTags, added.singleTags);
+    appendTagsWithoutDuplicates(lists.doubleTags, added.doubleTags);
     return lists;
 }
 

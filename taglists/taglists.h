@@ -18,6 +18,10 @@ TagLists mergeTagListFile(const QStringList &defaultSingleTags,
                           const QStringList &defaultDoubleTags,
                           const std::optional<TagListLines> &file);
 
+// The lists with the added tags merged into them as a reset merges a tag list
+// file's.
+TagLists mergeTags(TagLists lists, const TagLists &added);
+
 // The lists a Load puts in force: the file's two lines as they are, with
 // duplicates and tags that stand on both lines kept.
 TagLists tagListsFromFile(const TagListLines &file);

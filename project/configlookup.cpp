@@ -1,0 +1,74 @@
+#include "configlookup.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+QString parentOf(const QString &directory)
+{
+    const int slash = directory.lastIndexOf(QLatin1Char('/'));
+    if (slash < 0 || directory == QLatin1String("/"))
+        return QString();
+    return slash == 0 ? QStringLiteral("/") : directory.left(slash);
+}
+
+} // namespace
+
+ConfigLookup ConfigLookup::fixed(const QString &fileName)
+{
+    ConfigLookup lookup;
+    lookup.lookupMode = Mode::Fixed;
+    lookup.fixedFile = QFileInfo(fileName).absoluteFilePath();
+    return lookup;
+}
+
+ConfigLookup ConfigLookup::none()
+{
+    ConfigLookup lookup;
+    lookup.lookupMode = Mode::None;
+    return lookup;
+}
+
+const ConfigReading *ConfigLookup::forDirectory(const QString &directory)
+{
+    switch (lookupMode) {
+    case Mode::None:
+        return nullptr;
+    case Mode::Fixed:
+        return reading(fixedFile);
+    case Mode::Nearest:
+        break;
+    }
+    const QString file = nearestFile(directory);
+    return file.isEmpty() ? nullptr : reading(file);
+}
+
+// Each folder asks the file system once; a walk asks for the folders of a
+// tree from the top down, so most answers come from the parent's.
+QString ConfigLookup::nearestFile(const QString &directory)
+{
+    if (directory.isEmpty())
+        return QString();
+    const auto known = nearestByDirectory.constFind(directory);
+    if (known != nearestByDirectory.constEnd())
+        return *known;
+    const QString here = QDir(directory).filePath(projectConfigName());
+    const QString nearest = QFileInfo(here).isFile() ? here : nearestFile(parentOf(directory));
+    nearestByDirectory.insert(directory, nearest);
+    return nearest;
+}
+
+void ConfigLookup::clear()
+{
+    nearestByDirectory.clear();
+    readings.clear();
+}
+
+const ConfigReading *ConfigLookup::reading(const QString &fileName)
+{
+    auto found = readings.find(fileName);
+    if (found == readings.end())
+        found = readings.emplace(fileName, readProjectConfig(fileName)).first;
+    return &found->second;
+}

@@ -1,0 +1,256 @@
+#include "directives.h"
+
+#include "severity.h"
+
+#include <QCoreApplication>
+#include <QRegularExpression>
+#include <cstring>
+
+namespace {
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("brackwise", text);
+}
+
+struct FormName
+{
+    const char *name;
+    Directive::Form form;
+};
+
+const FormName formNames[] = {
+    {"brackwise-disable-next-line", Directive::DisableNextLine},
+    {"brackwise-disable-line", Directive::DisableLine},
+    {"brackwise-disable-file", Directive::DisableFile},
+    {"brackwise-disable", Directive::Disable},
+    {"brackwise-enable", Directive::Enable},
+};
+
+const QLatin1String prefix("brackwise-");
+
+bool isBlank(QChar c)
+{
+    return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n') ||
+           c == QLatin1Char('\r') || c == QLatin1Char('\f');
+}
+
+// The directive in a comment's body, if the body is one.
+std::optional<Directive> parseBody(const QString &comment)
+{
+    const QString body = comment.trimmed();
+    if (!body.startsWith(prefix))
+        return std::nullopt;
+    int wordEnd = 0;
+    while (wordEnd < body.size() && !isBlank(body.at(wordEnd)))
+        ++wordEnd;
+    const QString word = body.left(wordEnd);
+    Directive directive{Directive::Disable, {}, {}, word, {}, {}, {}};
+    bool known = false;
+    for (const FormName &entry : formNames) {
+        if (word == QLatin1String(entry.name)) {
+            directive.form = entry.form;
+            known = true;
+        }
+    }
+    if (!known) {
+        directive.problem = tr("Unknown directive '%1'.").arg(word);
+        return directive;
+    }
+    QString rest = body.mid(wordEnd);
+    static const QRegularExpression reasonMark(QStringLiteral("(^|\\s)--(\\s|$)"));
+    const QRegularExpressionMatch mark = reasonMark.match(rest);
+    if (mark.hasMatch()) {
+        directive.reason = rest.mid(mark.capturedEnd()).trimmed();
+        rest.truncate(mark.capturedStart());
+    }
+    static const QRegularExpression separators(QStringLiteral("[\\s,]+"));
+    QStringList names = rest.split(separators);
+    names.removeAll(QString());
+    for (const QString &name : names) {
+        const std::optional<FaultKind> kind = faultKindFromName(name);
+        if (!kind) {
+            directive.problem = tr("Unknown fault kind '%1' in %2.").arg(name, word);
+            return directive;
+        }
+        directive.kinds.append(*kind);
+    }
+    if (!names.isEmpty())
+        directive.words = word + QLatin1Char(' ') + names.join(QLatin1Char(' '));
+    return directive;
+}
+
+unsigned code(char c)
+{
+    return static_cast<unsigned char>(c);
+}
+
+unsigned code(QChar c)
+{
+    return c.unicode();
+}
+
+// Counts lines and columns along a text, forwards only.
+template <typename Unit> class PositionWalk
+{
+public:
+    PositionWalk(const Unit *data, int size) : data(data), size(size) {}
+
+    LineColumn at(int offset)
+    {
+        for (; index < offset && index < size; ++index) {
+            const unsigned unit = code(data[index]);
+            if (unit == '\n' ||
+                (unit == '\r' && (index + 1 >= size || code(data[index + 1]) != '\n'))) {
+                ++position.line;
+                position.column = 1;
+            } else if (unit != '\r' && !continuesCodePoint(unit)) {
+                ++position.column;
+            }
+        }
+        return position;
+    }
+
+private:
+    // A UTF-8 continuation byte or the low half of a surrogate pair adds no
+    // column.
+    static bool continuesCodePoint(unsigned code)
+    {
+        if (sizeof(Unit) == 1)
+            return (code & 0xC0) == 0x80;
+        return code >= 0xDC00 && code <= 0xDFFF;
+    }
+
+    const Unit *data;
+    int size;
+    int index = 0;
+    LineColumn position{1, 1};
+};
+
+template <typename Unit> int find(const Unit *data, int size, const char *marker, int from)
+{
+    const int length = int(std::strlen(marker));
+    for (int i = from; i + length <= size; ++i) {
+        if (code(data[i]) != code(marker[0]))
+            continue;
+        int k = 1;
+        while (k < length && code(data[i + k]) == code(marker[k]))
+            ++k;
+        if (k == length)
+            return i;
+    }
+    return -1;
+}
+
+QString bodyText(const char *data, int from, int to)
+{
+    return QString::fromUtf8(data + from, to - from);
+}
+
+QString bodyText(const QChar *data, int from, int to)
+{
+    return QString(data + from, to - from);
+}
+
+template <typename Unit> QVector<Directive> findIn(const Unit *data, int size)
+{
+    QVector<Directive> directives;
+    PositionWalk<Unit> walk(data, size);
+    int start = find(data, size, "<!--", 0);
+    while (start >= 0) {
+        const int close = find(data, size, "-->", start);
+        if (close < 0)
+            break; // an unclosed comment holds no directive
+        const int bodyStart = std::min(start + 4, close);
+        // A directive needs "brackwise-" in its body: most comments are left
+        // without making a string of them.
+        if (find(data, close, "brackwise-", bodyStart) >= 0) {
+            if (std::optional<Directive> directive = parseBody(bodyText(data, bodyStart, close))) {
+                directive->start = walk.at(start);
+                directive->end = walk.at(close + 2);
+                directives.append(std::move(*directive));
+            }
+        }
+        start = find(data, size, "<!--", close + 3);
+    }
+    return directives;
+}
+
+bool before(const LineColumn &a, const LineColumn &b)
+{
+    return a.line < b.line || (a.line == b.line && a.column < b.column);
+}
+
+// The directive that hides a fault of kind at position, or -1.
+int hidingDirective(const QVector<Directive> &directives, FaultKind kind, const LineColumn &at)
+{
+    int block = -1;
+    for (int i = 0; i < directives.size(); ++i) {
+        const Directive &d = directives.at(i);
+        if (!d.problem.isEmpty() || !d.covers(kind))
+            continue;
+        switch (d.form) {
+        case Directive::DisableFile:
+            return i;
+        case Directive::DisableLine:
+            if (d.start.line == at.line)
+                return i;
+            break;
+        case Directive::DisableNextLine:
+            if (d.end.line + 1 == at.line)
+                return i;
+            break;
+        case Directive::Disable:
+            if (before(d.start, at))
+                block = i;
+            break;
+        case Directive::Enable:
+            if (before(d.start, at))
+                block = -1;
+            break;
+        }
+    }
+    return block;
+}
+
+} // namespace
+
+QVector<Directive> findDirectives(const QString &text)
+{
+    return findIn(text.constData(), text.size());
+}
+
+QVector<Directive> findDirectives(const char *data, int size)
+{
+    return findIn(data, size);
+}
+
+DirectiveMatch matchDirectives(const QVector<Directive> &directives, const QVector<Fault> &faults,
+                               const FaultPositions &positions)
+{
+    DirectiveMatch match;
+    match.used.fill(false, directives.size());
+    match.hiddenBy.fill(-1, faults.size());
+    if (directives.isEmpty())
+        return match;
+    for (int i = 0; i < faults.size(); ++i) {
+        const Fault &fault = faults.at(i);
+        const int by =
+            hidingDirective(directives, fault.kind, positions.lineColumnAt(fault.offset));
+        match.hiddenBy[i] = by;
+        if (by >= 0)
+            match.used[by] = true;
+    }
+    return match;
+}
+
+QVector<int> unusedDirectives(const QVector<Directive> &directives, const DirectiveMatch &match)
+{
+    QVector<int> unused;
+    for (int i = 0; i < directives.size(); ++i) {
+        const Directive &d = directives.at(i);
+        if (d.problem.isEmpty() && d.form != Directive::Enable && !match.used.at(i))
+            unused.append(i);
+    }
+    return unused;
+}

@@ -1,0 +1,304 @@
+#include "projectconfig.h"
+
+#include "builtintags.h"
+#include "taglistsinforce.h"
+#include "tags.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <sstream>
+#include <toml++/toml.h>
+
+namespace {
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("brackwise", text);
+}
+
+QString fromStd(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), int(text.size()));
+}
+
+// Reads one file's keys, collecting every mistake.
+class ConfigReader
+{
+public:
+    ConfigReader(const QString &fileName, ConfigReading &reading)
+        : fileName(fileName), reading(reading)
+    {
+    }
+
+    void read(const toml::table &table, ProjectConfig &config);
+
+private:
+    using KeyReader = void (ConfigReader::*)(const toml::node &, ProjectConfig &);
+    struct Key
+    {
+        const char *name;
+        KeyReader reader;
+    };
+
+    void error(const toml::source_region &where, const QString &key, const QString &message)
+    {
+        reading.errors.append(
+            {fileName, int(where.begin.line), int(where.begin.column), key, message});
+    }
+
+    void readTagsFile(const toml::node &node, ProjectConfig &config);
+    void readExtendSingle(const toml::node &node, ProjectConfig &config)
+    {
+        readTags(node, QStringLiteral("extend-single-tags"), config.extendSingleTags);
+    }
+    void readExtendDouble(const toml::node &node, ProjectConfig &config)
+    {
+        readTags(node, QStringLiteral("extend-double-tags"), config.extendDoubleTags);
+    }
+    void readAllowOmitted(const toml::node &node, ProjectConfig &config);
+    void readExclude(const toml::node &node, ProjectConfig &config);
+    void readRespectGitignore(const toml::node &node, ProjectConfig &config);
+    void readSeverity(const toml::node &node, ProjectConfig &config);
+
+    void readTags(const toml::node &node, const QString &key, QStringList &tags);
+    std::optional<QStringList> stringList(const toml::node &node, const QString &key);
+
+    static const Key keys[];
+
+    QString fileName;
+    ConfigReading &reading;
+};
+
+const ConfigReader::Key ConfigReader::keys[] = {
+    {"tags-file", &ConfigReader::readTagsFile},
+    {"extend-single-tags", &ConfigReader::readExtendSingle},
+    {"extend-double-tags", &ConfigReader::readExtendDouble},
+    {"allow-omitted-end-tags", &ConfigReader::readAllowOmitted},
+    {"exclude", &ConfigReader::readExclude},
+    {"respect-gitignore", &ConfigReader::readRespectGitignore},
+    {"severity", &ConfigReader::readSeverity},
+};
+
+void ConfigReader::read(const toml::table &table, ProjectConfig &config)
+{
+    for (auto &&[name, node] : table) {
+        const QString key = fromStd(name.str());
+        const Key *known = nullptr;
+        for (const Key &candidate : keys) {
+            if (key == QLatin1String(candidate.name))
+                known = &candidate;
+        }
+        if (!known) {
+            error(name.source(), key, tr("unknown key '%1'").arg(key));
+            continue;
+        }
+        (this->*known->reader)(node, config);
+    }
+}
+
+void ConfigReader::readTagsFile(const toml::node &node, ProjectConfig &config)
+{
+    const QString key = QStringLiteral("tags-file");
+    if (!node.is_string()) {
+        error(node.source(), key, tr("'%1' must be a string").arg(key));
+        return;
+    }
+    const QString name = fromStd(node.as_string()->get());
+    config.tagsFile = QFileInfo(QDir(config.directory), name).absoluteFilePath();
+    QString reason;
+    if (const std::optional<TagLists> lists = tagListsOfFile(config.tagsFile, reason))
+        config.tagLists = *lists;
+    else
+        error(node.source(), key, tr("'%1': %2").arg(key, reason));
+}
+
+std::optional<QStringList> ConfigReader::stringList(const toml::node &node, const QString &key)
+{
+    const toml::array *array = node.as_array();
+    if (!array) {
+        error(node.source(), key, tr("'%1' must be a list of strings").arg(key));
+        return std::nullopt;
+    }
+    QStringList strings;
+    for (const toml::node &element : *array) {
+        if (!element.is_string()) {
+            error(element.source(), key, tr("'%1' must be a list of strings").arg(key));
+            return std::nullopt;
+        }
+        strings.append(fromStd(element.as_string()->get()));
+    }
+    return strings;
+}
+
+void ConfigReader::readTags(const toml::node &node, const QString &key, QStringList &tags)
+{
+    const std::optional<QStringList> names = stringList(node, key);
+    if (!names)
+        return;
+    const toml::array &array = *node.as_array();
+    for (int i = 0; i < names->size(); ++i) {
+        QString tag = names->at(i).trimmed();
+        if (tag.isEmpty() || tag.contains(QLatin1Char(',')) || tag.contains(QLatin1Char(' '))) {
+            error(array[std::size_t(i)].source(), key,
+                  tr("'%1': '%2' is not a tag name").arg(key, names->at(i)));
+            continue;
+        }
+        normalizeTag(tag);
+        tags.append(tag);
+    }
+}
+
+void ConfigReader::readAllowOmitted(const toml::node &node, ProjectConfig &config)
+{
+    const QString key = QStringLiteral("allow-omitted-end-tags");
+    if (!node.is_boolean())
+        error(node.source(), key, tr("'%1' must be true or false").arg(key));
+    else
+        config.allowOmittedEndTags = node.as_boolean()->get();
+}
+
+void ConfigReader::readExclude(const toml::node &node, ProjectConfig &config)
+{
+    const QString key = QStringLiteral("exclude");
+    const std::optional<QStringList> entries = stringList(node, key);
+    if (!entries)
+        return;
+    const toml::array &array = *node.as_array();
+    QVector<IgnorePattern> patterns;
+    for (int i = 0; i < entries->size(); ++i) {
+        QString reason;
+        if (std::optional<IgnorePattern> pattern = IgnorePattern::fromEntry(entries->at(i), reason))
+            patterns.append(std::move(*pattern));
+        else
+            error(array[std::size_t(i)].source(), key,
+                  tr("bad pattern '%1' in '%2': %3").arg(entries->at(i), key, reason));
+    }
+    config.excludeEntries = *entries;
+    config.exclude = IgnoreRules(QFile::encodeName(config.directory), patterns);
+}
+
+void ConfigReader::readRespectGitignore(const toml::node &node, ProjectConfig &config)
+{
+    const QString key = QStringLiteral("respect-gitignore");
+    if (!node.is_boolean())
+        error(node.source(), key, tr("'%1' must be true or false").arg(key));
+    else
+        config.respectGitignore = node.as_boolean()->get();
+}
+
+void ConfigReader::readSeverity(const toml::node &node, ProjectConfig &config)
+{
+    const toml::table *table = node.as_table();
+    if (!table) {
+        error(node.source(), QStringLiteral("severity"),
+              tr("'severity' must be a table of fault kinds"));
+        return;
+    }
+    for (auto &&[name, value] : *table) {
+        const QString kindName = fromStd(name.str());
+        const QString key = QStringLiteral("severity.") + kindName;
+        const std::optional<FaultKind> kind = faultKindFromName(kindName);
+        if (!kind) {
+            error(name.source(), key, tr("unknown key '%1': not a fault kind").arg(key));
+            continue;
+        }
+        const std::optional<Severity> severity =
+            value.is_string() ? severityFromName(fromStd(value.as_string()->get())) : std::nullopt;
+        if (!severity) {
+            error(value.source(), key,
+                  tr("'%1' must be \"error\", \"warning\" or \"off\"").arg(key));
+            continue;
+        }
+        config.severity.set(*kind, *severity);
+    }
+}
+
+void extendTagLists(ProjectConfig &config)
+{
+    if (config.extendSingleTags.isEmpty() && config.extendDoubleTags.isEmpty())
+        return;
+    config.tagLists =
+        mergeTags(config.tagLists, {config.extendSingleTags, config.extendDoubleTags});
+}
+
+toml::array stringArray(const QStringList &strings)
+{
+    toml::array array;
+    for (const QString &string : strings)
+        array.push_back(string.toStdString());
+    return array;
+}
+
+} // namespace
+
+QString ConfigError::text() const
+{
+    return QStringLiteral("%1:%2:%3: %4").arg(file).arg(line).arg(column).arg(message);
+}
+
+QString projectConfigName()
+{
+    return QStringLiteral("brackwise.toml");
+}
+
+ConfigReading readProjectConfig(const QString &fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        ConfigReading reading;
+        reading.errors.append({fileName, 0, 0, QString(),
+                               tr("cannot read '%1': %2").arg(fileName, file.errorString())});
+        return reading;
+    }
+    return parseProjectConfig(file.readAll(), fileName);
+}
+
+ConfigReading parseProjectConfig(const QByteArray &content, const QString &fileName)
+{
+    ConfigReading reading;
+    ProjectConfig config;
+    config.fileName = QFileInfo(fileName).absoluteFilePath();
+    config.directory = QFileInfo(fileName).absolutePath();
+    config.exclude = IgnoreRules(QFile::encodeName(config.directory), {});
+    config.tagLists = {builtinSingleTags(), builtinDoubleTags()};
+    toml::table table;
+    try {
+        table = toml::parse(std::string_view(content.constData(), std::size_t(content.size())),
+                            fileName.toStdString());
+    } catch (const toml::parse_error &failure) {
+        reading.errors.append({fileName, int(failure.source().begin.line),
+                               int(failure.source().begin.column), QString(),
+                               fromStd(failure.description())});
+        return reading;
+    }
+    ConfigReader(fileName, reading).read(table, config);
+    if (!reading.errors.isEmpty())
+        return reading;
+    extendTagLists(config);
+    reading.config = std::move(config);
+    return reading;
+}
+
+QByteArray configText(const ProjectConfig &config)
+{
+    toml::table table;
+    if (!config.tagsFile.isEmpty())
+        table.insert("tags-file", config.tagsFile.toStdString());
+    // The lists in force in full: merged into the built-in ones, they stay
+    // the same lists.
+    table.insert("extend-single-tags", stringArray(config.tagLists.singleTags));
+    table.insert("extend-double-tags", stringArray(config.tagLists.doubleTags));
+    table.insert("allow-omitted-end-tags", config.allowOmittedEndTags.value_or(false));
+    table.insert("exclude", stringArray(config.excludeEntries));
+    table.insert("respect-gitignore", config.respectGitignore);
+    toml::table severity;
+    for (FaultKind kind : allFaultKinds())
+        severity.insert(faultKindName(kind).toStdString(),
+                        severityName(config.severity.of(kind)).toStdString());
+    table.insert("severity", std::move(severity));
+    std::ostringstream stream;
+    stream << toml::toml_formatter(table) << '\n';
+    return QByteArray::fromStdString(stream.str());
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "ignorerules.h"
+#include "severity.h"
+#include "taglists.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVector>
+#include <optional>
+
+// A mistake in a brackwise.toml: where it is, the key it concerns (empty for
+// a syntax error) and what is wrong.
+struct ConfigError
+{
+    QString file;
+    int line = 0;
+    int column = 0;
+    QString key;
+    QString message;
+
+    // "FILE:LINE:COLUMN: MESSAGE".
+    QString text() const;
+};
+
+// The settings of one brackwise.toml. Paths in it are relative to its folder.
+struct ProjectConfig
+{
+    QString fileName;  // absolute
+    QString directory; // absolute, the folder of the file
+    QString tagsFile;  // absolute; empty: the built-in lists
+    QStringList extendSingleTags;
+    QStringList extendDoubleTags;
+    std::optional<bool> allowOmittedEndTags;
+    QStringList excludeEntries; // as written
+    IgnoreRules exclude;        // relative to directory
+    bool respectGitignore = true;
+    SeverityTable severity;
+    TagLists tagLists; // tags-file's lists or the built-in ones, extended
+};
+
+// A brackwise.toml read: the configuration, or every mistake found in it.
+struct ConfigReading
+{
+    std::optional<ProjectConfig> config;
+    QVector<ConfigError> errors;
+};
+
+// The file name looked for in every folder: "brackwise.toml".
+QString projectConfigName();
+
+ConfigReading readProjectConfig(const QString &fileName);
+
+// The same for content said to come from fileName.
+ConfigReading parseProjectConfig(const QByteArray &content, const QString &fileName);
+
+// The configuration as a brackwise.toml, every key with the value in force
+// and the tag lists in full, for --print-config.
+QByteArray configText(const ProjectConfig &config);

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "fault.h"
+
+#include <QString>
+#include <QVector>
+#include <array>
+#include <optional>
+
+// Every fault kind, in the order of the enumeration.
+const QVector<FaultKind> &allFaultKinds();
+
+// The kind whose faultKindName is name.
+std::optional<FaultKind> faultKindFromName(const QString &name);
+
+enum class Severity { Error, Warning, Off };
+
+QString severityName(Severity severity); // "error", "warning", "off"
+std::optional<Severity> severityFromName(const QString &name);
+
+// What each fault kind is reported as: by default unknown tags as warnings,
+// every other kind as an error; "off" leaves the kind out.
+class SeverityTable
+{
+public:
+    SeverityTable();
+    Severity of(FaultKind kind) const { return severities[std::size_t(kind)]; }
+    void set(FaultKind kind, Severity severity) { severities[std::size_t(kind)] = severity; }
+    bool operator==(const SeverityTable &other) const { return severities == other.severities; }
+
+private:
+    std::array<Severity, 6> severities;
+};

@@ -1,0 +1,191 @@
+#include "builtintags.h"
+#include "projectconfig.h"
+
+#include <QtTest>
+
+class ProjectConfigTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void shouldReportEveryMistake_data();
+    void shouldReportEveryMistake();
+    void shouldReadEveryKey();
+    void shouldExtendTheTagLists_data();
+    void shouldExtendTheTagLists();
+    void shouldReadTagsFileFromItsFolder();
+    void shouldPrintWhatItReadsBack();
+
+private:
+    QTemporaryDir directory;
+};
+
+void ProjectConfigTest::shouldReportEveryMistake_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QStringList>("errors");
+
+    QTest::newRow("an unknown key")
+        << QByteArray("respect-gitignore = false\ntag-file = \"t.txt\"\n")
+        << QStringList{"brackwise.toml:2:1: unknown key 'tag-file'"};
+    QTest::newRow("an unknown table")
+        << QByteArray("[rules]\nx = 1\n") << QStringList{"brackwise.toml:1:2: unknown key 'rules'"};
+    QTest::newRow("wrong types, each reported")
+        << QByteArray("respect-gitignore = \"yes\"\nexclude = \"dist/\"\ntags-file = 3\n"
+                      "allow-omitted-end-tags = 1\n")
+        << QStringList{"brackwise.toml:4:26: 'allow-omitted-end-tags' must be true or false",
+                       "brackwise.toml:2:11: 'exclude' must be a list of strings",
+                       "brackwise.toml:1:21: 'respect-gitignore' must be true or false",
+                       "brackwise.toml:3:13: 'tags-file' must be a string"};
+    QTest::newRow("a list with a number in it")
+        << QByteArray("extend-single-tags = [\"wbr\",\n  7]\n")
+        << QStringList{"brackwise.toml:2:3: 'extend-single-tags' must be a list of strings"};
+    QTest::newRow("a tag that is not a name")
+        << QByteArray("extend-double-tags = [\"my-widget\", \"a href\", \"\"]\n")
+        << QStringList{"brackwise.toml:1:36: 'extend-double-tags': 'a href' is not a tag name",
+                       "brackwise.toml:1:46: 'extend-double-tags': '' is not a tag name"};
+    QTest::newRow("a bad pattern")
+        << QByteArray("exclude = [\"_build/\", \"[ab\"]\n")
+        << QStringList{"brackwise.toml:1:23: bad pattern '[ab' in 'exclude': '[' without its ']' "
+                       "or an unknown [:class:]"};
+    QTest::newRow("a severity that is no severity, a kind that is no kind")
+        << QByteArray("[severity]\nunknown-tag = \"ignore\"\nunclosed = \"off\"\n")
+        << QStringList{"brackwise.toml:3:1: unknown key 'severity.unclosed': not a fault kind",
+                       "brackwise.toml:2:15: 'severity.unknown-tag' must be \"error\", \"warning\" "
+                       "or \"off\""};
+    QTest::newRow("severity that is not a table")
+        << QByteArray("severity = \"off\"\n")
+        << QStringList{"brackwise.toml:1:12: 'severity' must be a table of fault kinds"};
+    QTest::newRow("a tags file that cannot be read")
+        << QByteArray("tags-file = \"missing.txt\"\n")
+        << QStringList{"brackwise.toml:1:13: 'tags-file': cannot read tag list "
+                       "'missing.txt': No such file or directory"};
+    QTest::newRow("not TOML")
+        << QByteArray("exclude = [\"a\"\n")
+        << QStringList{"brackwise.toml:1:16: Error while parsing array: encountered end-of-file"};
+}
+
+void ProjectConfigTest::shouldReportEveryMistake()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QStringList, errors);
+    const QString fileName = directory.filePath("brackwise.toml");
+    const ConfigReading reading = parseProjectConfig(content, fileName);
+    QVERIFY(!reading.config);
+    QStringList texts;
+    for (const ConfigError &error : reading.errors)
+        texts << error.text().replace(directory.path() + "/", QString());
+    texts.sort();
+    errors.sort();
+    QCOMPARE(texts, errors);
+}
+
+void ProjectConfigTest::shouldReadEveryKey()
+{
+    const QByteArray content = "# a project\n"
+                               "extend-single-tags = [\"<my-void>\"]\n"
+                               "extend-double-tags = [\"my-widget\"]\n"
+                               "allow-omitted-end-tags = true\n"
+                               "exclude = [\"_build/\", \"vendor/**\"]\n"
+                               "respect-gitignore = false\n"
+                               "[severity]\n"
+                               "unknown-tag = \"off\"\n"
+                               "stray-closing-tag = \"warning\"\n";
+    const ConfigReading reading =
+        parseProjectConfig(content, directory.filePath("site/brackwise.toml"));
+    QVERIFY(reading.errors.isEmpty());
+    const ProjectConfig &config = *reading.config;
+    QCOMPARE(config.directory, directory.filePath("site"));
+    QVERIFY(config.tagsFile.isEmpty());
+    QCOMPARE(config.allowOmittedEndTags, std::optional<bool>(true));
+    QCOMPARE(config.excludeEntries, (QStringList{"_build/", "vendor/**"}));
+    QVERIFY(!config.respectGitignore);
+    QCOMPARE(config.severity.of(FaultKind::UnknownTag), Severity::Off);
+    QCOMPARE(config.severity.of(FaultKind::StrayClosingTag), Severity::Warning);
+    QCOMPARE(config.severity.of(FaultKind::UnclosedElement), Severity::Error);
+    QVERIFY(config.tagLists.singleTags.endsWith("<my-void>"));
+    QCOMPARE(config.tagLists.doubleTags.last(), QString("<my-widget>"));
+    const QByteArray site = QFile::encodeName(directory.filePath("site"));
+    QVERIFY(config.exclude.match(site + "/a/_build", "_build", true) == IgnorePattern::Ignores);
+    QVERIFY(config.exclude.match(site + "/_build", "_build", false) == IgnorePattern::NoMatch);
+    QVERIFY(config.exclude.match(site + "x/_build", "_build", true) == IgnorePattern::NoMatch);
+
+    const ConfigReading empty = parseProjectConfig("", directory.filePath("brackwise.toml"));
+    QVERIFY(empty.config && empty.config->respectGitignore);
+    QCOMPARE(empty.config->tagLists.singleTags, builtinSingleTags());
+    QVERIFY(empty.config->severity == SeverityTable());
+}
+
+void ProjectConfigTest::shouldExtendTheTagLists_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("single");
+    QTest::addColumn<QString>("doubles");
+
+    QTest::newRow("a new single tag")
+        << QByteArray("extend-single-tags = [\"wbr\"]") << "<br>,<wbr>"
+        << "<p>";
+    QTest::newRow("a tag moves to the other list")
+        << QByteArray("extend-double-tags = [\"br\"]") << ""
+        << "<p>,<br>";
+    QTest::newRow("a tag already listed keeps its place")
+        << QByteArray("extend-single-tags = [\"<br>\", \"br\"]") << "<br>"
+        << "<p>";
+}
+
+void ProjectConfigTest::shouldExtendTheTagLists()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, single);
+    QFETCH(QString, doubles);
+    QFile tags(directory.filePath("small.txt"));
+    QVERIFY(tags.open(QIODevice::WriteOnly));
+    tags.write("<br>\n<p>");
+    tags.close();
+    const ConfigReading reading = parseProjectConfig("tags-file = \"small.txt\"\n" + content,
+                                                     directory.filePath("brackwise.toml"));
+    QVERIFY(reading.errors.isEmpty());
+    QCOMPARE(reading.config->tagLists.singleTags.join(','), single);
+    QCOMPARE(reading.config->tagLists.doubleTags.join(','), doubles);
+}
+
+void ProjectConfigTest::shouldReadTagsFileFromItsFolder()
+{
+    QDir(directory.path()).mkpath("deep/er");
+    QFile tags(directory.filePath("deep/tags.txt"));
+    QVERIFY(tags.open(QIODevice::WriteOnly));
+    tags.write("<img>\n<div>,<div>");
+    tags.close();
+    QFile config(directory.filePath("deep/er/brackwise.toml"));
+    QVERIFY(config.open(QIODevice::WriteOnly));
+    config.write("tags-file = \"../tags.txt\"\n");
+    config.close();
+    const ConfigReading reading = readProjectConfig(config.fileName());
+    QVERIFY(reading.errors.isEmpty());
+    QCOMPARE(reading.config->tagsFile, directory.filePath("deep/tags.txt"));
+    // Read as Load reads it: duplicates kept while nothing extends the lists.
+    QCOMPARE(reading.config->tagLists.doubleTags, (QStringList{"<div>", "<div>"}));
+}
+
+void ProjectConfigTest::shouldPrintWhatItReadsBack()
+{
+    const ConfigReading reading = parseProjectConfig(
+        "exclude = [\"a b/\", \"\\\\#x\"]\nrespect-gitignore = false\n[severity]\nunknown-tag = "
+        "\"off\"\n",
+        directory.filePath("brackwise.toml"));
+    QVERIFY(reading.config);
+    const QByteArray text = configText(*reading.config);
+    QVERIFY2(text.contains("respect-gitignore = false\n"), text);
+    QVERIFY2(text.contains("unknown-tag = 'off'\n") || text.contains("unknown-tag = \"off\"\n"),
+             text);
+    const ConfigReading again = parseProjectConfig(text, directory.filePath("brackwise.toml"));
+    QVERIFY(again.errors.isEmpty());
+    QCOMPARE(again.config->excludeEntries, reading.config->excludeEntries);
+    QCOMPARE(again.config->tagLists.singleTags, reading.config->tagLists.singleTags);
+    QCOMPARE(again.config->tagLists.doubleTags, reading.config->tagLists.doubleTags);
+    QVERIFY(again.config->severity == reading.config->severity);
+    QCOMPARE(configText(*again.config), text);
+}
+
+QTEST_GUILESS_MAIN(ProjectConfigTest)
+#include "tst_projectconfig.moc"
