@@ -22,47 +22,32 @@ bool hasGlobSpecial(const QByteArray &text)
     return false;
 }
 
-bool inNamedClass(const char *name, int length, unsigned char c)
+int isBlankChar(int c)
 {
-    const auto is = [&](const char *className) {
-        return int(std::strlen(className)) == length && std::strncmp(name, className, length) == 0;
-    };
-    if (is("alnum"))
-        return std::isalnum(c);
-    if (is("alpha"))
-        return std::isalpha(c);
-    if (is("blank"))
-        return c == ' ' || c == '\t';
-    if (is("cntrl"))
-        return std::iscntrl(c);
-    if (is("digit"))
-        return std::isdigit(c);
-    if (is("graph"))
-        return std::isgraph(c);
-    if (is("lower"))
-        return std::islower(c);
-    if (is("print"))
-        return std::isprint(c);
-    if (is("punct"))
-        return std::ispunct(c);
-    if (is("space"))
-        return std::isspace(c);
-    if (is("upper"))
-        return std::isupper(c);
-    if (is("xdigit"))
-        return std::isxdigit(c);
-    return false;
+    return c == ' ' || c == '\t';
 }
 
-bool isNamedClass(const char *name, int length)
+struct NamedClass
 {
-    static const char *const names[] = {"alnum", "alpha", "blank", "cntrl", "digit", "graph",
-                                        "lower", "print", "punct", "space", "upper", "xdigit"};
-    for (const char *known : names) {
-        if (int(std::strlen(known)) == length && std::strncmp(name, known, length) == 0)
-            return true;
+    const char *name;
+    int (*contains)(int);
+};
+
+// The classes of [[:name:]], as rules: git knows these twelve.
+const NamedClass namedClasses[] = {
+    {"alnum", std::isalnum}, {"alpha", std::isalpha}, {"blank", isBlankChar},
+    {"cntrl", std::iscntrl}, {"digit", std::isdigit}, {"graph", std::isgraph},
+    {"lower", std::islower}, {"print", std::isprint}, {"punct", std::ispunct},
+    {"space", std::isspace}, {"upper", std::isupper}, {"xdigit", std::isxdigit},
+};
+
+const NamedClass *namedClass(const char *name, int length)
+{
+    for (const NamedClass &known : namedClasses) {
+        if (int(std::strlen(known.name)) == length && std::strncmp(name, known.name, length) == 0)
+            return &known;
     }
-    return false;
+    return nullptr;
 }
 
 // Matches the bracket expression at p (just after '[') against c; moves p to
@@ -103,9 +88,10 @@ Result matchClass(const char *&p, unsigned char c)
             if (length < 0 || end[-1] != ':') {
                 matched = matched || c == '['; // no ":]": a plain '['
             } else {
-                if (!isNamedClass(name, length))
+                const NamedClass *named = namedClass(name, length);
+                if (!named)
                     return AbortAll;
-                matched = matched || inNamedClass(name, length, c);
+                matched = matched || named->contains(c);
                 p = end;
                 ch = 0;
             }

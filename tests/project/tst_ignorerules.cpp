@@ -41,6 +41,12 @@ QByteArray runGit(const QString &tree, const QString &home, const QStringList &a
     return git.readAllStandardOutput();
 }
 
+bool initRepository(const QString &tree, const QString &home)
+{
+    QDir().mkpath(tree);
+    return runGit(tree, home, {"init", "-q"}).isEmpty();
+}
+
 // The files that git check-ignore reports as ignored, relative to the tree.
 QSet<QString> ignoredByGit(const QString &tree, const QString &home, const QStringList &files)
 {
@@ -82,6 +88,29 @@ void walk(IgnoreStack &stack, const QString &top, const QString &directory,
             kept.insert(QDir(top).relativeFilePath(entry.filePath()));
     }
     stack.leave();
+}
+
+// The pages ignored by a walk over the tree and by asking for each page alone.
+struct Verdicts
+{
+    QSet<QString> walked;
+    QSet<QString> oneByOne;
+};
+
+Verdicts ignoredByRules(const QString &tree, const QStringList &pages, bool respectGitignore,
+                        const IgnoreRules *exclude)
+{
+    IgnoreStack stack(findRepository(absolute(tree)), respectGitignore);
+    QSet<QString> kept;
+    walk(stack, tree, tree, exclude, kept);
+    Verdicts verdicts;
+    for (const QString &page : pages) {
+        if (!kept.contains(page))
+            verdicts.walked.insert(page);
+        if (isPathIgnored(absolute(tree + "/" + page), false, respectGitignore, exclude))
+            verdicts.oneByOne.insert(page);
+    }
+    return verdicts;
 }
 
 QStringList pagesOf(const Files &files)
@@ -181,27 +210,16 @@ void IgnoreRulesTest::shouldIgnoreWhatGitIgnores()
     QTemporaryDir home;
     QTemporaryDir directory;
     const QString tree = directory.path() + "/tree";
-    QDir().mkpath(tree);
-    QVERIFY(runGit(tree, home.path(), {"init", "-q"}) == "");
+    QVERIFY(initRepository(tree, home.path()));
     for (auto it = files.begin(); it != files.end(); ++it)
         writeFile(tree + "/" + it.key(), it.value());
     const QStringList pages = pagesOf(files);
     const QSet<QString> byGit = ignoredByGit(tree, home.path(), pages);
     QVERIFY2(!byGit.isEmpty(), "git ignores nothing: the row shows nothing");
 
-    IgnoreStack stack(findRepository(absolute(tree)), true);
-    QSet<QString> kept;
-    walk(stack, tree, tree, nullptr, kept);
-    QSet<QString> walked;
-    QSet<QString> oneByOne;
-    for (const QString &page : pages) {
-        if (!kept.contains(page))
-            walked.insert(page);
-        if (isPathIgnored(absolute(tree + "/" + page), false, true, nullptr))
-            oneByOne.insert(page);
-    }
-    QCOMPARE(walked, byGit);
-    QCOMPARE(oneByOne, byGit);
+    const Verdicts verdicts = ignoredByRules(tree, pages, true, nullptr);
+    QCOMPARE(verdicts.walked, byGit);
+    QCOMPARE(verdicts.oneByOne, byGit);
 }
 
 void IgnoreRulesTest::shouldExcludeAsGitIgnores_data()
@@ -229,8 +247,7 @@ void IgnoreRulesTest::shouldExcludeAsGitIgnores()
     QTemporaryDir home;
     QTemporaryDir directory;
     const QString tree = directory.path() + "/tree";
-    QDir().mkpath(tree);
-    QVERIFY(runGit(tree, home.path(), {"init", "-q"}) == "");
+    QVERIFY(initRepository(tree, home.path()));
     writeFile(tree + "/.gitignore", patterns.join('\n').toUtf8());
     for (const QString &page : pages)
         writeFile(tree + "/" + page, "<p>");
@@ -244,19 +261,9 @@ void IgnoreRulesTest::shouldExcludeAsGitIgnores()
         excluded.append(*pattern);
     }
     const IgnoreRules exclude(absolute(tree), excluded);
-    IgnoreStack stack(findRepository(absolute(tree)), false);
-    QSet<QString> kept;
-    walk(stack, tree, tree, &exclude, kept);
-    QSet<QString> walked;
-    QSet<QString> oneByOne;
-    for (const QString &page : pages) {
-        if (!kept.contains(page))
-            walked.insert(page);
-        if (isPathIgnored(absolute(tree + "/" + page), false, false, &exclude))
-            oneByOne.insert(page);
-    }
-    QCOMPARE(walked, byGit);
-    QCOMPARE(oneByOne, byGit);
+    const Verdicts verdicts = ignoredByRules(tree, pages, false, &exclude);
+    QCOMPARE(verdicts.walked, byGit);
+    QCOMPARE(verdicts.oneByOne, byGit);
 }
 
 void IgnoreRulesTest::shouldRejectBadExcludePatterns_data()
