@@ -55,7 +55,8 @@ void TestNeovimClient::shouldShowDiagnosticsThatFollowEditsAndStopCleanly()
     QVERIFY2(finished, out + err);
     QVERIFY2(editor.exitStatus() == QProcess::NormalExit && editor.exitCode() == 0,
              (out + err).constData());
-    QVERIFY2(out.contains("line inserted: ") && out.contains("server exit status: 0"),
+    QVERIFY2(out.contains("line inserted: ") && out.contains("odd tags added: ") &&
+                 out.contains("server exit status: 0"),
              out.constData());
 }
 
