@@ -11,7 +11,15 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QSaveFile>
 #include <algorithm>
+
+#ifdef Q_OS_WIN
+#include <io.h>
+#define isatty _isatty
+#else
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -140,10 +148,39 @@ ExitStatus statusOf(const RunTally &tally, const CheckOptions &options)
     return tally.errors > 0 || tooManyWarnings(tally, options) ? FaultsFound : NoFaultFound;
 }
 
-ExitStatus writeFailed(OutputWriter &out, OutputWriter &err)
+// Where the report goes, as messages name it.
+QString outputName(const CheckOptions &options)
 {
-    err.write(messageLine(tr("cannot write to standard output: %1").arg(out.errorString())));
+    return options.outputFile ? QStringLiteral("'%1'").arg(*options.outputFile)
+                              : tr("standard output");
+}
+
+ExitStatus writeFailed(const CheckOptions &options, OutputWriter &out, OutputWriter &err)
+{
+    err.write(messageLine(
+        tr("cannot write to %1: %2").arg(outputName(options), out.errorString())));
     return CheckFailed;
+}
+
+bool isSetAndNotEmpty(const char *variable)
+{
+    return !qEnvironmentVariableIsEmpty(variable);
+}
+
+// GCC's rule, with the conventions of NO_COLOR (no-color.org) and
+// FORCE_COLOR (force-color.org): the option given wins; otherwise a
+// non-empty FORCE_COLOR colours, a non-empty NO_COLOR does not, and else
+// only a terminal that is not "dumb" gets colour. Only the text output is
+// ever coloured.
+bool coloursOutput(const CheckOptions &options, const OutputWriter &out)
+{
+    if (options.format != OutputFormat::Text || options.colour == ColourChoice::Never)
+        return false;
+    if (options.colour == ColourChoice::Always || isSetAndNotEmpty("FORCE_COLOR"))
+        return true;
+    if (isSetAndNotEmpty("NO_COLOR") || qgetenv("TERM") == "dumb")
+        return false;
+    return ::isatty(out.descriptor()) == 1;
 }
 
 // A reader that stops reading (head, less quitting) ends the run quietly, as
@@ -151,6 +188,46 @@ ExitStatus writeFailed(OutputWriter &out, OutputWriter &err)
 bool endedByReader(const OutputWriter &out)
 {
     return out.failed() && out.readerClosed();
+}
+
+} // namespace
+
+namespace {
+
+ExitStatus runOn(const CheckOptions &options, const TagLists &lists, OutputWriter &out,
+                 OutputWriter &err)
+{
+    if (options.printTags) {
+        out.write(tagListText(lists));
+        if (out.flush() || endedByReader(out))
+            return NoFaultFound;
+        return writeFailed(options, out, err);
+    }
+
+    const QVector<Input> inputs = collectInputs(options.paths, options.standardInputName);
+    const MarkupChecker checker(lists.singleTags, lists.doubleTags);
+    const ReportChoice choice{options.format, options.quiet, coloursOutput(options, out)};
+    ReportPrinter printer(options.format, out, err);
+    printer.begin();
+    runInOrder(
+        inputs.size(), std::min(options.threadCount, maxThreads),
+        [&](int index) { return checkInput(inputs.at(index), checker, choice); },
+        [&](FileReport &&report) { return printer.print(report); });
+    if (!out.failed())
+        printer.end();
+    if (endedByReader(out))
+        return statusOf(printer.tally, options);
+    if (out.failed() || !out.flush())
+        return writeFailed(options, out, err);
+
+    err.write(summaryLine(printer.tally));
+    if (tooManyWarnings(printer.tally, options))
+        err.write(messageLine(tr("too many warnings: %1, at most %2 allowed")
+                                  .arg(printer.tally.warnings)
+                                  .arg(options.maxWarnings)));
+    if (!printer.unreadable.isEmpty())
+        return CheckFailed;
+    return statusOf(printer.tally, options);
 }
 
 } // namespace
@@ -163,35 +240,26 @@ ExitStatus runCheckCommand(const CheckOptions &options, OutputWriter &out, Outpu
         err.write(messageLine(error));
         return CheckFailed;
     }
-    if (options.printTags) {
-        out.write(tagListText(lists));
-        if (out.flush() || endedByReader(out))
-            return NoFaultFound;
-        return writeFailed(out, err);
-    }
-
-    const QVector<Input> inputs = collectInputs(options.paths, QStringLiteral("-"));
-    const MarkupChecker checker(lists.singleTags, lists.doubleTags);
-    const ReportChoice choice{options.format, options.quiet};
-    ReportPrinter printer(options.format, out, err);
-    printer.begin();
-    runInOrder(
-        inputs.size(), std::min(options.threadCount, maxThreads),
-        [&](int index) { return checkInput(inputs.at(index), checker, choice); },
-        [&](FileReport &&report) { return printer.print(report); });
-    if (!out.failed())
-        printer.end();
-    if (endedByReader(out))
-        return statusOf(printer.tally, options);
-    if (out.failed())
-        return writeFailed(out, err);
-
-    err.write(summaryLine(printer.tally));
-    if (tooManyWarnings(printer.tally, options))
-        err.write(messageLine(tr("too many warnings: %1, at most %2 allowed")
-                                  .arg(printer.tally.warnings)
-                                  .arg(options.maxWarnings)));
-    if (!printer.unreadable.isEmpty())
+    if (!options.outputFile)
+        return runOn(options, lists, out, err);
+    // Written beside the file and put in its place only when whole, so that a
+    // failed run never leaves half a report, nor spoils an earlier one.
+    QSaveFile file(*options.outputFile);
+    if (!file.open(QIODevice::WriteOnly)) {
+        err.write(messageLine(
+            tr("cannot write to %1: %2").arg(outputName(options), file.errorString())));
         return CheckFailed;
-    return statusOf(printer.tally, options);
+    }
+    OutputWriter fileOut(int(file.handle()));
+    const ExitStatus status = runOn(options, lists, fileOut, err);
+    if (fileOut.failed()) {
+        file.cancelWriting();
+        return CheckFailed;
+    }
+    if (!file.commit()) {
+        err.write(messageLine(
+            tr("cannot write to %1: %2").arg(outputName(options), file.errorString())));
+        return CheckFailed;
+    }
+    return status;
 }

@@ -20,8 +20,31 @@ struct FormatName
 const FormatName formatNames[] = {
     {"text", OutputFormat::Text},     {"json", OutputFormat::Json},
     {"sarif", OutputFormat::Sarif},   {"checkstyle", OutputFormat::Checkstyle},
-    {"gitlab", OutputFormat::Gitlab},
+    {"gitlab", OutputFormat::Gitlab}, {"github", OutputFormat::Github},
 };
+
+struct ColourName
+{
+    const char *name;
+    ColourChoice choice;
+};
+
+const ColourName colourNames[] = {
+    {"auto", ColourChoice::Auto},
+    {"always", ColourChoice::Always},
+    {"never", ColourChoice::Never},
+};
+
+bool colourFromName(const QString &name, ColourChoice &choice)
+{
+    for (const ColourName &entry : colourNames) {
+        if (name == QLatin1String(entry.name)) {
+            choice = entry.choice;
+            return true;
+        }
+    }
+    return false;
+}
 
 bool formatFromName(const QString &name, OutputFormat &format)
 {
@@ -64,8 +87,8 @@ CommandLine parseCommandLine(const QStringList &arguments)
     const QCommandLineOption formatOption(
         QStringLiteral("format"),
         tr("Output format: text (one line per fault), json, sarif (a SARIF 2.1.0 log for "
-           "code scanning), checkstyle (checkstyle XML for Jenkins or reviewdog) or gitlab "
-           "(a GitLab Code Quality report)."),
+           "code scanning), checkstyle (checkstyle XML for Jenkins or reviewdog), gitlab "
+           "(a GitLab Code Quality report) or github (GitHub Actions annotations)."),
         tr("format"), QStringLiteral("text"));
     const QCommandLineOption tagsOption(
         QStringLiteral("tags"), tr("Use the two tag lists of a tag list file, as Load reads it."),
@@ -84,8 +107,21 @@ CommandLine parseCommandLine(const QStringList &arguments)
         QStringLiteral("max-warnings"),
         tr("Fail (exit status 1) when more than N warnings are found; 0 fails on any."),
         tr("N"));
-    parser.addOptions(
-        {formatOption, tagsOption, printTagsOption, jobsOption, quietOption, maxWarningsOption});
+    const QCommandLineOption colourOption(
+        QStringLiteral("color"),
+        tr("Colour the text output: auto (on a terminal, unless NO_COLOR is set; FORCE_COLOR "
+           "forces it), always or never."),
+        tr("when"), QStringLiteral("auto"));
+    const QCommandLineOption outputFileOption(
+        {QStringLiteral("o"), QStringLiteral("output-file")},
+        tr("Write the report to FILE, whole or not at all, instead of standard output; the "
+           "summary stays on standard error."),
+        tr("FILE"));
+    const QCommandLineOption standardInputNameOption(
+        QStringLiteral("stdin-filename"), tr("The name to show for standard input."), tr("NAME"));
+    parser.addOptions({formatOption, tagsOption, printTagsOption, jobsOption, quietOption,
+                       maxWarningsOption, colourOption, outputFileOption,
+                       standardInputNameOption});
     parser.addPositionalArgument(
         QStringLiteral("PATH"), tr("Files, directories or - for standard input."), tr("[PATH...]"));
 
@@ -104,8 +140,18 @@ CommandLine parseCommandLine(const QStringList &arguments)
     }
     CheckOptions &options = commandLine.options;
     if (!formatFromName(parser.value(formatOption), options.format))
-        return usageError(tr("Unknown format '%1': use text, json, sarif, checkstyle or gitlab.")
-                              .arg(parser.value(formatOption)));
+        return usageError(
+            tr("Unknown format '%1': use text, json, sarif, checkstyle, gitlab or github.")
+                .arg(parser.value(formatOption)));
+    if (!colourFromName(parser.value(colourOption), options.colour))
+        return usageError(tr("Unknown colour choice '%1': use auto, always or never.")
+                              .arg(parser.value(colourOption)));
+    if (parser.isSet(outputFileOption))
+        options.outputFile = parser.value(outputFileOption);
+    if (parser.isSet(standardInputNameOption))
+        options.standardInputName = parser.value(standardInputNameOption);
+    if (options.standardInputName.isEmpty())
+        return usageError(tr("The name for standard input is empty."));
     bool isNumber = false;
     options.threadCount = parser.value(jobsOption).toInt(&isNumber);
     if (!isNumber || options.threadCount < 1)

@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <optional>
 
+enum class ColourChoice { Auto, Always, Never };
+
 struct CheckOptions
 {
     OutputFormat format = OutputFormat::Text;
@@ -14,6 +16,9 @@ struct CheckOptions
     bool printTags = false;
     bool quiet = false;    // report errors only
     int maxWarnings = -1;  // more warnings than this fail the run; -1: any number passes
+    ColourChoice colour = ColourChoice::Auto;
+    std::optional<QString> outputFile; // none: standard output
+    QString standardInputName = QStringLiteral("-");
     QStringList paths;
 };
 

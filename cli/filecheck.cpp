@@ -76,7 +76,7 @@ FileReport checkInput(const Input &input, const MarkupChecker &checker, const Re
     report.errorCount = result.faults.size() - report.warningCount;
     arrangeFaults(result.faults, choice.errorsOnly);
     report.faultCount = result.faults.size();
-    const ReportFormat &writer = reportFormat(choice.format);
+    const ReportFormat &writer = reportFormat(choice.format, choice.coloured);
     report.output =
         asBytes ? writer.fileEntry(input.path, result.faults, FaultPoints(std::move(points)))
                 : writer.fileEntry(input.path, result.faults, TextPositions(text));

@@ -25,6 +25,7 @@ struct ReportChoice
 {
     OutputFormat format = OutputFormat::Text;
     bool errorsOnly = false; // warnings are counted but not reported
+    bool coloured = false;
 };
 
 // Reads and checks one input (its bytes where they lie when they are

@@ -1,6 +1,7 @@
 #include "reportformat.h"
 
 #include "checkstylereport.h"
+#include "githubreport.h"
 #include "gitlabreport.h"
 #include "jsonreport.h"
 #include "sarifreport.h"
@@ -9,10 +10,12 @@
 namespace {
 
 const TextReport textReport;
+const TextReport colouredTextReport(true);
 const JsonReport jsonReport;
 const SarifReport sarifReport;
 const CheckstyleReport checkstyleReport;
 const GitlabReport gitlabReport;
+const GithubReport githubReport;
 
 struct FormatWriter
 {
@@ -23,13 +26,15 @@ struct FormatWriter
 const FormatWriter formatWriters[] = {
     {OutputFormat::Text, &textReport},     {OutputFormat::Json, &jsonReport},
     {OutputFormat::Sarif, &sarifReport},   {OutputFormat::Checkstyle, &checkstyleReport},
-    {OutputFormat::Gitlab, &gitlabReport},
+    {OutputFormat::Gitlab, &gitlabReport},   {OutputFormat::Github, &githubReport},
 };
 
 } // namespace
 
-const ReportFormat &reportFormat(OutputFormat format)
+const ReportFormat &reportFormat(OutputFormat format, bool coloured)
 {
+    if (format == OutputFormat::Text && coloured)
+        return colouredTextReport;
     for (const FormatWriter &entry : formatWriters) {
         if (entry.format == format)
             return *entry.writer;

@@ -7,7 +7,7 @@
 #include <QString>
 #include <QVector>
 
-enum class OutputFormat { Text, Json, Sarif, Checkstyle, Gitlab };
+enum class OutputFormat { Text, Json, Sarif, Checkstyle, Gitlab, Github };
 
 // A path that could not be read, with the sentence shown on standard error.
 struct UnreadablePath
@@ -40,5 +40,6 @@ public:
     }
 };
 
-// The one shared, unchanging writer of each format.
-const ReportFormat &reportFormat(OutputFormat format);
+// The one shared, unchanging writer of each format. Only the text output is
+// ever coloured: the other formats are read by programs.
+const ReportFormat &reportFormat(OutputFormat format, bool coloured = false);

@@ -21,6 +21,7 @@ public:
     QString errorString() const { return errorText; }
     // Whether the failure was a pipe that its reader had closed (as "head" does).
     bool readerClosed() const { return readerGone; }
+    int descriptor() const { return fd; }
 
 private:
     bool writeAll(const char *data, qint64 size);

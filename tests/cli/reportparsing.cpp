@@ -1,5 +1,6 @@
 #include "reportparsing.h"
 
+#include <QHash>
 #include <QJsonArray>
 #include <QRegularExpression>
 #include <QUrl>
@@ -89,6 +90,38 @@ QStringList gitlabLines(const QByteArray &output)
     return lines;
 }
 
+// As the GitHub Actions runner reads a workflow command's values back.
+QString unescapedCommandValue(QString value)
+{
+    return value.replace("%0D", "\r")
+        .replace("%0A", "\n")
+        .replace("%3A", ":")
+        .replace("%2C", ",")
+        .replace("%25", "%");
+}
+
+// "::error file=P,line=L,col=C,...::MESSAGE", one command a line.
+QStringList githubLines(const QByteArray &output)
+{
+    static const QRegularExpression command(QStringLiteral("^::(error|warning) ([^:]*)::(.*)$"));
+    QStringList lines;
+    for (const QString &line : QString::fromUtf8(output).split('\n', Qt::SkipEmptyParts)) {
+        const QRegularExpressionMatch match = command.match(line);
+        if (!match.hasMatch()) {
+            qWarning() << "not a workflow command:" << line;
+            continue;
+        }
+        QHash<QString, QString> properties;
+        for (const QString &property : match.captured(2).split(','))
+            properties.insert(property.section('=', 0, 0),
+                              unescapedCommandValue(property.section('=', 1)));
+        lines << textLine(properties.value("file"), properties.value("line").toInt(),
+                          properties.value("col").toInt(), match.captured(1),
+                          unescapedCommandValue(match.captured(3)));
+    }
+    return lines;
+}
+
 } // namespace
 
 QStringList textLinesOf(const QString &format, const QByteArray &output)
@@ -101,6 +134,8 @@ QStringList textLinesOf(const QString &format, const QByteArray &output)
         return checkstyleLines(output);
     if (format == QLatin1String("gitlab"))
         return gitlabLines(output);
+    if (format == QLatin1String("github"))
+        return githubLines(output);
     return QString::fromUtf8(output).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 

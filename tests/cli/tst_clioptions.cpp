@@ -31,6 +31,15 @@ private slots:
     void shouldEndQuietlyWhenOutputPipeCloses();
     void shouldWriteWholeOutputToFile();
     void shouldWriteWholeOutputToNonBlockingPipe();
+    void shouldColourAsGccDoes();
+    void shouldColourOnlyWhereWanted_data();
+    void shouldColourOnlyWhereWanted();
+    void shouldWriteReportToOutputFile_data();
+    void shouldWriteReportToOutputFile();
+    void shouldLeaveEarlierOutputFileWhenNothingIsChecked_data();
+    void shouldLeaveEarlierOutputFileWhenNothingIsChecked();
+    void shouldShowTheNameGivenForStandardInput_data();
+    void shouldShowTheNameGivenForStandardInput();
 
 private:
     QString workIn(const QString &name, const QByteArray &defaultTxt);
@@ -133,6 +142,12 @@ void TestCliOptions::shouldExitWithStatus_data()
     QTest::newRow("unknown format") << QStringList{"--format", "xml"} << QByteArray() << 2;
     QTest::newRow("thread count not a number") << QStringList{"-j", "many"} << QByteArray() << 2;
     QTest::newRow("thread count zero") << QStringList{"-j", "0"} << QByteArray() << 2;
+    QTest::newRow("unknown colour choice") << QStringList{"--color", "sometimes"} << QByteArray()
+                                           << 2;
+    QTest::newRow("empty name for standard input")
+        << QStringList{"--stdin-filename", ""} << QByteArray() << 2;
+    QTest::newRow("output file in a missing folder")
+        << QStringList{"-o", "/nonexistent/report.txt"} << QByteArray("<p>") << 2;
     QTest::newRow("warning count not a number")
         << QStringList{"--max-warnings", "some"} << QByteArray() << 2;
     QTest::newRow("negative warning count")
@@ -356,6 +371,199 @@ void TestCliOptions::shouldWriteWholeOutputToNonBlockingPipe()
 #else
     QSKIP("needs POSIX pipes");
 #endif
+}
+
+namespace {
+
+const QByteArray colourPage("<p>\n<foo>\n");
+
+// Runs the program with standard output on a pseudo-terminal (util-linux's
+// script), or on a pipe, in an environment without the colour variables
+// but those given ("NAME=value").
+CheckRun runWithColourSettings(const QStringList &arguments, const QStringList &environment,
+                               bool onTerminal, const QString &workDir)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"NO_COLOR", "FORCE_COLOR", "TERM"})
+        env.remove(name);
+    env.insert("TERM", "xterm");
+    for (const QString &setting : environment)
+        env.insert(setting.section('=', 0, 0), setting.section('=', 1));
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.setWorkingDirectory(workDir);
+    if (onTerminal) {
+        QStringList command{checkProgram()};
+        command += arguments;
+        for (QString &word : command)
+            word = "'" + word + "'";
+        // Standard error to a file, so the terminal shows the report alone.
+        process.start("script", {"-qec", command.join(' ') + " 2>/dev/null", "/dev/null"});
+    } else {
+        process.start(checkProgram(), arguments);
+    }
+    CheckRun run;
+    process.closeWriteChannel();
+    run.finished = process.waitForFinished(120000);
+    run.out = process.readAllStandardOutput().replace("\r\n", "\n");
+    run.err = process.readAllStandardError();
+    run.exitCode = process.exitCode();
+    return run;
+}
+
+} // namespace
+
+void TestCliOptions::shouldColourAsGccDoes()
+{
+    QVERIFY(writeFile(dir.filePath("colour.html"), colourPage));
+
+    const CheckRun run =
+        runWithColourSettings({"--color", "always", "colour.html"}, {}, false, dir.path());
+
+    QVERIFY(run.finished);
+    QCOMPARE(run.out, QByteArray("\x1b[01m\x1b[Kcolour.html:1:1:\x1b[m\x1b[K "
+                                 "\x1b[01;31m\x1b[Kerror: \x1b[m\x1b[K"
+                                 "Element \x1b[01m\x1b[K<p>\x1b[m\x1b[K is not closed.\n"
+                                 "\x1b[01m\x1b[Kcolour.html:2:1:\x1b[m\x1b[K "
+                                 "\x1b[01;35m\x1b[Kwarning: \x1b[m\x1b[K"
+                                 "Tag \x1b[01m\x1b[K<foo>\x1b[m\x1b[K is in neither tag list.\n"));
+    QCOMPARE(run.err, QByteArray("2 faults in 1 file\n")); // never coloured
+}
+
+void TestCliOptions::shouldColourOnlyWhereWanted_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("environment");
+    QTest::addColumn<bool>("onTerminal");
+    QTest::addColumn<bool>("coloured");
+
+    const QStringList none;
+    QTest::newRow("terminal") << none << none << true << true;
+    QTest::newRow("pipe") << none << none << false << false;
+    QTest::newRow("terminal, --color=auto") << QStringList{"--color=auto"} << none << true << true;
+    QTest::newRow("terminal, NO_COLOR") << none << QStringList{"NO_COLOR=1"} << true << false;
+    QTest::newRow("terminal, NO_COLOR empty") << none << QStringList{"NO_COLOR="} << true << true;
+    QTest::newRow("terminal, TERM=dumb") << none << QStringList{"TERM=dumb"} << true << false;
+    QTest::newRow("terminal, --color never")
+        << QStringList{"--color", "never"} << none << true << false;
+    QTest::newRow("terminal, NO_COLOR, --color always")
+        << QStringList{"--color", "always"} << QStringList{"NO_COLOR=1"} << true << true;
+    QTest::newRow("pipe, --color always")
+        << QStringList{"--color", "always"} << none << false << true;
+    QTest::newRow("pipe, FORCE_COLOR") << none << QStringList{"FORCE_COLOR=1"} << false << true;
+    QTest::newRow("pipe, FORCE_COLOR empty") << none << QStringList{"FORCE_COLOR="} << false
+                                             << false;
+    QTest::newRow("pipe, FORCE_COLOR and NO_COLOR")
+        << none << QStringList{"FORCE_COLOR=1", "NO_COLOR=1"} << false << true;
+    QTest::newRow("pipe, FORCE_COLOR, --color never")
+        << QStringList{"--color", "never"} << QStringList{"FORCE_COLOR=1"} << false << false;
+    for (const char *format : {"json", "sarif", "checkstyle", "gitlab", "github"}) {
+        QTest::addRow("terminal, --format %s", format)
+            << QStringList{"--format", format} << none << true << false;
+        QTest::addRow("pipe, --format %s, --color always", format)
+            << QStringList{"--format", format, "--color", "always"} << none << false << false;
+    }
+}
+
+void TestCliOptions::shouldColourOnlyWhereWanted()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, environment);
+    QFETCH(bool, onTerminal);
+    QFETCH(bool, coloured);
+    QVERIFY(writeFile(dir.filePath("colour.html"), colourPage));
+
+    const CheckRun run =
+        runWithColourSettings(arguments << "colour.html", environment, onTerminal, dir.path());
+
+    QVERIFY(run.finished);
+    QVERIFY2(run.out.contains("colour.html"), run.out.constData());
+    QCOMPARE(run.out.contains("\x1b["), coloured);
+}
+
+void TestCliOptions::shouldWriteReportToOutputFile_data()
+{
+    QTest::addColumn<QString>("format");
+
+    for (const char *format : {"text", "json", "sarif", "checkstyle", "gitlab", "github"})
+        QTest::newRow(format) << format;
+}
+
+void TestCliOptions::shouldWriteReportToOutputFile()
+{
+    QFETCH(QString, format);
+    const QString report = dir.filePath("report-" + format);
+    QVERIFY(writeFile(report, "an earlier report, longer than the new one will be\n"));
+    const QStringList arguments{"--format", format, bigPage, "-"};
+
+    const CheckRun toStandardOutput = runCheck(arguments, "<p>");
+    const CheckRun toFile = runCheck(QStringList{"-o", report} + arguments, "<p>");
+    const CheckRun longOption = runCheck(QStringList{"--output-file=" + report} + arguments, "<p>");
+
+    QVERIFY(toFile.finished);
+    QCOMPARE(toFile.out, QByteArray());
+    QCOMPARE(toFile.err, toStandardOutput.err); // the summary stays on standard error
+    QCOMPARE(toFile.exitCode, 1);
+    QFile written(report);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QVERIFY(written.readAll() == toStandardOutput.out);
+    QCOMPARE(longOption.exitCode, 1);
+    QVERIFY(QDir(dir.path()).entryList({"report-" + format + "*"}, QDir::Files).size() == 1);
+}
+
+void TestCliOptions::shouldLeaveEarlierOutputFileWhenNothingIsChecked_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("message");
+
+    QTest::newRow("tag list file missing")
+        << QStringList{"--tags", "/nonexistent/tags.txt"} << QByteArray("cannot read tag list");
+    QTest::newRow("unknown option") << QStringList{"--no-such-option"}
+                                    << QByteArray("Unknown option");
+}
+
+void TestCliOptions::shouldLeaveEarlierOutputFileWhenNothingIsChecked()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, message);
+    const QString report = dir.filePath("kept-report.txt");
+    QVERIFY(writeFile(report, "earlier\n"));
+
+    const CheckRun run = runCheck(QStringList{"-o", report} + arguments << "-", "<p>");
+
+    QVERIFY(run.finished);
+    QCOMPARE(run.exitCode, 2);
+    QVERIFY2(run.err.contains(message), run.err.constData());
+    QFile kept(report);
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), QByteArray("earlier\n"));
+}
+
+void TestCliOptions::shouldShowTheNameGivenForStandardInput_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QByteArray>("shown");
+
+    QTest::newRow("text") << "text" << QByteArray("site/my page.html:1:1: error:");
+    QTest::newRow("json") << "json" << QByteArray("\"path\":\"site/my page.html\"");
+    QTest::newRow("sarif") << "sarif" << QByteArray("\"uri\":\"site/my%20page.html\"");
+    QTest::newRow("checkstyle") << "checkstyle" << QByteArray("name=\"site/my page.html\"");
+    QTest::newRow("gitlab") << "gitlab" << QByteArray("\"path\":\"site/my page.html\"");
+    QTest::newRow("github") << "github" << QByteArray("::error file=site/my page.html,");
+}
+
+void TestCliOptions::shouldShowTheNameGivenForStandardInput()
+{
+    QFETCH(QString, format);
+    QFETCH(QByteArray, shown);
+
+    const CheckRun run =
+        runCheck({"--format", format, "--stdin-filename", "site/my page.html"}, "<p>");
+
+    QVERIFY(run.finished);
+    QVERIFY2(run.out.contains(shown), run.out.constData());
+    QVERIFY2(!run.out.contains("stdin") && !run.out.contains("\"-\""), run.out.constData());
+    QCOMPARE(run.exitCode, 1);
 }
 
 QTEST_GUILESS_MAIN(TestCliOptions)

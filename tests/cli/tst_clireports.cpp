@@ -27,6 +27,10 @@ private slots:
     void shouldReplaceCharactersXmlCannotCarry();
     void shouldCarryControlCharactersIntact_data();
     void shouldCarryControlCharactersIntact();
+    void shouldEscapeGithubCommandValues_data();
+    void shouldEscapeGithubCommandValues();
+    void shouldGiveGithubColumnsForMarksOnOneLine_data();
+    void shouldGiveGithubColumnsForMarksOnOneLine();
     void shouldLocateSarifResultsInCodePoints_data();
     void shouldLocateSarifResultsInCodePoints();
     void shouldGiveSarifArtifactUris_data();
@@ -110,6 +114,7 @@ void TestCliReports::shouldMatchTheTextOutputInEveryFormat_data()
     QTest::newRow("sarif") << "sarif" << true;
     QTest::newRow("checkstyle") << "checkstyle" << true;
     QTest::newRow("gitlab") << "gitlab" << false;
+    QTest::newRow("github") << "github" << true;
 }
 
 void TestCliReports::shouldMatchTheTextOutputInEveryFormat()
@@ -269,6 +274,72 @@ void TestCliReports::shouldCarryControlCharactersIntact()
              QStringList{QStringLiteral("-:1%1: warning: Tag %2 is in neither tag list.")
                              .arg(format == QLatin1String("gitlab") ? "" : ":1", tag)});
     QVERIFY2(!run.out.contains('\x1b') && !run.out.contains('\x07'), run.out.constData());
+}
+
+void TestCliReports::shouldEscapeGithubCommandValues_data()
+{
+    QTest::addColumn<QString>("name");     // given for standard input
+    QTest::addColumn<QByteArray>("document");
+    QTest::addColumn<QByteArray>("expected"); // the whole command
+
+    QTest::newRow("plain") << "site/index.html" << QByteArray("<foo>")
+                           << QByteArray("::warning file=site/index.html,line=1,col=1,endLine=1,"
+                                         "endColumn=5,title=unknown-tag::Tag <foo> is in neither "
+                                         "tag list.\n");
+    QTest::newRow("comma, colon and percent sign in the path")
+        << "a,b:c%d.html" << QByteArray("<p>")
+        << QByteArray("::error file=a%2Cb%3Ac%25d.html,line=1,col=1,endLine=1,endColumn=3,"
+                      "title=unclosed-element::Element <p> is not closed.\n");
+    QTest::newRow("line feed and carriage return in the path")
+        << "a\nb\rc.html" << QByteArray("<p>")
+        << QByteArray("::error file=a%0Ab%0Dc.html,line=1,col=1,endLine=1,endColumn=3,"
+                      "title=unclosed-element::Element <p> is not closed.\n");
+    QTest::newRow("percent sign, colons and commas in the tag")
+        << "t.html" << QByteArray("<a%0A::b,c>")
+        << QByteArray("::warning file=t.html,line=1,col=1,endLine=1,endColumn=11,"
+                      "title=unknown-tag::Tag <a%250A::b,c> is in neither tag list.\n");
+    QTest::newRow("control characters in the path and the tag")
+        << "\x1b]0;x\x07.html" << QByteArray("<a\x1b[2J>")
+        << QByteArray("::warning file=\\x1b]0;x\\x07.html,line=1,col=1,endLine=1,endColumn=7,"
+                      "title=unknown-tag::Tag <a\\x1b[2J> is in neither tag list.\n");
+}
+
+void TestCliReports::shouldEscapeGithubCommandValues()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, document);
+    QFETCH(QByteArray, expected);
+
+    const CheckRun run = runCheck({"--format", "github", "--stdin-filename", name}, document);
+
+    QVERIFY(run.finished);
+    QCOMPARE(run.out, expected);
+    if (!name.contains('\x1b')) // what the runner reads back
+        QCOMPARE(textLinesOf("github", run.out).value(0).section(": ", 0, 0), name + ":1:1");
+}
+
+void TestCliReports::shouldGiveGithubColumnsForMarksOnOneLine_data()
+{
+    QTest::addColumn<QByteArray>("document");
+    QTest::addColumn<QByteArray>("place");
+
+    QTest::newRow("after non-ASCII text") << QByteArray("\xc3\xa9\xc3\xa9<b>")
+                                          << QByteArray("line=1,col=3,endLine=1,endColumn=5");
+    QTest::newRow("a tag over two lines")
+        << QByteArray("x\n<foo\r\nbar>") << QByteArray("line=2,endLine=3");
+    QTest::newRow("unclosed comment to the end of a line")
+        << QByteArray("ab\n<!-- x\n") << QByteArray("line=2,endLine=2");
+}
+
+void TestCliReports::shouldGiveGithubColumnsForMarksOnOneLine()
+{
+    QFETCH(QByteArray, document);
+    QFETCH(QByteArray, place);
+
+    const CheckRun run = runCheck({"--format", "github"}, document);
+
+    QVERIFY(run.finished);
+    QVERIFY2(run.out.contains("file=-," + place + ",title="), run.out.constData());
 }
 
 void TestCliReports::shouldLocateSarifResultsInCodePoints_data()
