@@ -270,7 +270,7 @@ def print_tally(tally):
     if not tally.with_option:
         optional = sum(tally.optional.values())
         top = ", ".join(f"{t} {n}" for t, n in tally.optional.most_common(8))
-        print(f"    {'unclosed, end tag optional':22} {optional:6}   {top}")
+        print(f"    {'unclosed, end tag optional':22} {optional:6}   {top}".rstrip())
     print(f"  {tally.structural} pages where Nu finds a structural error;"
           f" no fault on {tally.structural_silent} of them")
     print(f"  {tally.counted} of them with a stray or unclosed element;"
@@ -336,6 +336,8 @@ def main():
           f" {len(pages)} pages ({sample or 'all'} a corpus)")
     for name, folders, total, chosen in corpora:
         print(f"  {name}: {len(chosen)} of {total} pages in {' '.join(folders)}")
+    if len(pages) < 1000:
+        print(f"  only {len(pages)} pages: the goals are set for at least 1,000")
     judged = {page: NuVerdict(messages) for page, messages in verdicts.items()}
     stopped = [page for page, verdict in judged.items() if verdict.stopped and
                not verdict.structural]
