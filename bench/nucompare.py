@@ -30,7 +30,8 @@ from tidyratios import tree_pages
 # whether it counts toward the goal on stray or unclosed elements, pattern.
 STRUCTURAL = (
     ("stray end tag", True, r"Stray end tag “[^”]+”\."),
-    ("stray end tag", True, r"No “[^”]+” element in scope but a “[^”]+” end tag seen\."),
+    ("end tag, element not in scope", True,
+     r"No “[^”]+” element in scope but a “[^”]+” end tag seen\."),
     ("stray end tag", True, r"End tag “br”\."),
     ("unclosed element", True, r"Unclosed element “[^”]+”\."),
     ("unclosed element", True, r"End tag “[^”]+” seen, but there were open elements\."),
@@ -219,6 +220,8 @@ class Tally:
         self.counted = 0
         self.counted_found = 0
         self.missed = []  # (page, verdict)
+        self.categories = Counter()  # pages with a counted error of each category
+        self.categories_found = Counter()
 
     def add(self, page, verdict, faults):
         if not verdict.structural:
@@ -237,6 +240,9 @@ class Tally:
         if verdict.stray_or_unclosed():
             self.counted += 1
             self.counted_found += bool(faults)
+            for name in {name for name, counted, _ in verdict.structural if counted}:
+                self.categories[name] += 1
+                self.categories_found[name] += bool(faults)
             if not faults:
                 self.missed.append((page, verdict))
 
@@ -275,6 +281,8 @@ def print_tally(tally):
           f" no fault on {tally.structural_silent} of them")
     print(f"  {tally.counted} of them with a stray or unclosed element;"
           f" a fault on {tally.counted_found}")
+    for name, count in tally.categories.most_common():
+        print(f"    {name:32} on {count:4} pages, a fault on {tally.categories_found[name]:4}")
 
 
 def print_goals(report, tally):
