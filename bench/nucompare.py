@@ -3,8 +3,9 @@
 
 Nu's errors are sorted into structural ones (STRUCTURAL below) and the rest.
 A page where Nu finds no structural error is clean: every fault that
-brackwise-check reports there is a false fault, and the unclosed elements
-whose end tag HTML lets one leave out are counted apart. A page where Nu finds
+brackwise-check reports there is a false fault, but for an unknown tag on an
+element that Nu calls unknown too; the unclosed elements whose end tag HTML
+lets one leave out are counted apart. A page where Nu finds
 a stray or unclosed element should get at least one fault.
 
 Called by bench/compare-with-nu, which installs Nu, the pages and the program:
@@ -50,6 +51,11 @@ STRUCTURAL = (
 )
 STRUCTURAL_RULES = [(name, counted, re.compile(pattern + "$")) for name, counted, pattern in
                     STRUCTURAL]
+
+# Nu's error on an element it does not know: brackwise-check's unknown-tag
+# fault on the same element agrees with it and is not counted as false.
+UNKNOWN_ELEMENT = re.compile(
+    r"The “([^”]+)” element is a completely-unknown element that is not allowed anywhere .*")
 
 # Nu's words for a page it did not check to its end.
 STOPPED = re.compile(r"Cannot recover after last error\.")
@@ -163,6 +169,7 @@ class NuVerdict:
 
     def __init__(self, messages):
         self.structural = []  # (category, counted, message)
+        self.unknown_elements = set()
         self.stopped = False
         for message in messages:
             if message.get("type") != "error":
@@ -170,6 +177,9 @@ class NuVerdict:
             text = message.get("message", "")
             if STOPPED.match(text) or message.get("subType") == "fatal":
                 self.stopped = True
+            unknown = UNKNOWN_ELEMENT.match(text)
+            if unknown:
+                self.unknown_elements.add(unknown.group(1).lower())
             for name, counted, rule in STRUCTURAL_RULES:
                 if rule.match(text):
                     self.structural.append((name, counted, message))
@@ -214,6 +224,8 @@ class Tally:
         self.kinds = Counter()
         self.tags = defaultdict(Counter)
         self.optional = Counter()
+        self.unknown_to_nu = Counter()  # unknown-tag faults on elements Nu calls unknown
+        self.agreed = []  # (page, fault) of those
         self.false = []  # (page, fault)
         self.structural = 0
         self.structural_silent = 0
@@ -230,6 +242,11 @@ class Tally:
             for fault in faults:
                 if is_optional_unclosed(fault) and not self.with_option:
                     self.optional[element_of(fault["tag"])] += 1
+                    continue
+                if fault["kind"] == "unknown-tag" and \
+                        element_of(fault["tag"]) in verdict.unknown_elements:
+                    self.unknown_to_nu[element_of(fault["tag"])] += 1
+                    self.agreed.append((page, fault))
                     continue
                 self.kinds[fault["kind"]] += 1
                 self.tags[fault["kind"]][element_of(fault["tag"])] += 1
@@ -277,6 +294,9 @@ def print_tally(tally):
         optional = sum(tally.optional.values())
         top = ", ".join(f"{t} {n}" for t, n in tally.optional.most_common(8))
         print(f"    {'unclosed, end tag optional':22} {optional:6}   {top}".rstrip())
+    agreed = sum(tally.unknown_to_nu.values())
+    top = ", ".join(f"{shown(t, 30)} {n}" for t, n in tally.unknown_to_nu.most_common(8))
+    print(f"    {'unknown to Nu as well':22} {agreed:6}   {top}".rstrip())
     print(f"  {tally.structural} pages where Nu finds a structural error;"
           f" no fault on {tally.structural_silent} of them")
     print(f"  {tally.counted} of them with a stray or unclosed element;"
@@ -312,11 +332,16 @@ def print_corpus_table(corpora, tallies):
               f" {found:6.1f}%{'  MISSED' if missed else ''}")
 
 
-def print_details(tally):
-    print("  false faults (file:line:column kind tag):")
-    for page, fault in sorted(tally.false, key=lambda pf: (pf[0], pf[1]["offset"])):
+def print_faults(title, faults):
+    print(f"  {title} (file:line:column kind tag):")
+    for page, fault in sorted(faults, key=lambda pf: (pf[0], pf[1]["offset"])):
         print(f"    {shown(page, 200)}:{fault['line']}:{fault['column']} {fault['kind']}"
               f" {shown(fault['tag'])}")
+
+
+def print_details(tally):
+    print_faults("false faults", tally.false)
+    print_faults("unknown tags on elements Nu calls unknown too", tally.agreed)
     print("  pages with a Nu stray or unclosed element and no fault (file:line Nu's message):")
     for page, verdict in sorted(tally.missed, key=lambda pv: pv[0]):
         for _, counted, message in verdict.structural:
