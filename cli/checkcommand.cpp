@@ -206,7 +206,8 @@ ExitStatus runOn(const CheckOptions &options, const TagLists &lists, OutputWrite
 
     const QVector<Input> inputs = collectInputs(options.paths, options.standardInputName);
     const MarkupChecker checker(lists.singleTags, lists.doubleTags);
-    const ReportChoice choice{options.format, options.quiet, coloursOutput(options, out)};
+    const ReportChoice choice{options.format, options.quiet, coloursOutput(options, out),
+                              options.byteColumns && options.format == OutputFormat::Text};
     ReportPrinter printer(options.format, out, err);
     printer.begin();
     runInOrder(

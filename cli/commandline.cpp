@@ -119,9 +119,14 @@ CommandLine parseCommandLine(const QStringList &arguments)
         tr("FILE"));
     const QCommandLineOption standardInputNameOption(
         QStringLiteral("stdin-filename"), tr("The name to show for standard input."), tr("NAME"));
+    const QCommandLineOption columnUnitOption(
+        QStringLiteral("column-unit"),
+        tr("Count the text output's columns in characters (the default) or in UTF-8 bytes, "
+           "as vim's quickfix list reads them: character or byte."),
+        tr("unit"), QStringLiteral("character"));
     parser.addOptions({formatOption, tagsOption, printTagsOption, jobsOption, quietOption,
-                       maxWarningsOption, colourOption, outputFileOption,
-                       standardInputNameOption});
+                       maxWarningsOption, colourOption, outputFileOption, standardInputNameOption,
+                       columnUnitOption});
     parser.addPositionalArgument(
         QStringLiteral("PATH"), tr("Files, directories or - for standard input."), tr("[PATH...]"));
 
@@ -146,6 +151,11 @@ CommandLine parseCommandLine(const QStringList &arguments)
     if (!colourFromName(parser.value(colourOption), options.colour))
         return usageError(tr("Unknown colour choice '%1': use auto, always or never.")
                               .arg(parser.value(colourOption)));
+    const QString columnUnit = parser.value(columnUnitOption);
+    if (columnUnit != QLatin1String("character") && columnUnit != QLatin1String("byte"))
+        return usageError(
+            tr("Unknown column unit '%1': use character or byte.").arg(columnUnit));
+    options.byteColumns = columnUnit == QLatin1String("byte");
     if (parser.isSet(outputFileOption))
         options.outputFile = parser.value(outputFileOption);
     if (parser.isSet(standardInputNameOption))

@@ -17,6 +17,7 @@ struct CheckOptions
     bool quiet = false;    // report errors only
     int maxWarnings = -1;  // more warnings than this fail the run; -1: any number passes
     ColourChoice colour = ColourChoice::Auto;
+    bool byteColumns = false; // the text output's columns in UTF-8 bytes
     std::optional<QString> outputFile; // none: standard output
     QString standardInputName = QStringLiteral("-");
     QStringList paths;

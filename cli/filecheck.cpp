@@ -1,5 +1,6 @@
 #include "filecheck.h"
 
+#include "bytecolumns.h"
 #include "faultpoints.h"
 #include "inputbytes.h"
 #include "inputtext.h"
@@ -77,8 +78,20 @@ FileReport checkInput(const Input &input, const MarkupChecker &checker, const Re
     arrangeFaults(result.faults, choice.errorsOnly);
     report.faultCount = result.faults.size();
     const ReportFormat &writer = reportFormat(choice.format, choice.coloured);
-    report.output =
-        asBytes ? writer.fileEntry(input.path, result.faults, FaultPoints(std::move(points)))
-                : writer.fileEntry(input.path, result.faults, TextPositions(text));
+    const QVector<Fault> &faults = result.faults;
+    if (asBytes) {
+        const FaultPoints positions(std::move(points));
+        report.output =
+            choice.byteColumns
+                ? writer.fileEntry(input.path, faults,
+                                   ByteColumns(faults, bytes.data(), bytes.size(), positions))
+                : writer.fileEntry(input.path, faults, positions);
+    } else {
+        const TextPositions positions(text);
+        report.output = choice.byteColumns
+                            ? writer.fileEntry(input.path, faults,
+                                               ByteColumns(faults, text, positions))
+                            : writer.fileEntry(input.path, faults, positions);
+    }
     return report;
 }

@@ -26,6 +26,7 @@ struct ReportChoice
     OutputFormat format = OutputFormat::Text;
     bool errorsOnly = false; // warnings are counted but not reported
     bool coloured = false;
+    bool byteColumns = false; // the text output's columns in UTF-8 bytes, not characters
 };
 
 // Reads and checks one input (its bytes where they lie when they are

@@ -1,0 +1,77 @@
+#include "bytecolumns.h"
+
+#include <algorithm>
+
+namespace {
+
+// Walks a text once, unit by unit, counting UTF-16 code units and UTF-8
+// bytes, and notes the byte column at each fault's start. unitSizes gives a
+// unit's share of UTF-16 code units (-1 for a byte that continues a
+// character) and of UTF-8 bytes.
+template <typename Unit, typename Sizes>
+void walk(const QVector<Fault> &faults, const Unit *units, qint64 size, Sizes unitSizes,
+          std::vector<std::pair<int, int>> &found)
+{
+    qint64 i = 0;
+    qint64 utf16 = 0;
+    qint64 byte = 0;
+    qint64 lineStart = 0; // in bytes
+    for (const Fault &fault : faults) {
+        // The bytes after a character's first belong to it, wherever it stops.
+        while (i < size && (utf16 < fault.offset || unitSizes(units[i]).first < 0)) {
+            const Unit unit = units[i++];
+            const std::pair<int, int> sizes = unitSizes(unit);
+            utf16 += std::max(sizes.first, 0);
+            byte += sizes.second;
+            // A line ends at LF, CR LF or a lone CR: after either, a line starts.
+            if (unit == Unit('\n') || unit == Unit('\r'))
+                lineStart = byte;
+        }
+        found.emplace_back(fault.offset, int(byte - lineStart + 1));
+    }
+}
+
+std::pair<int, int> utf8ByteSizes(char byte)
+{
+    const uchar b = uchar(byte);
+    if ((b & 0xC0) == 0x80)
+        return {-1, 1}; // a continuation byte: no code unit of its own
+    return {b >= 0xF0 ? 2 : 1, 1};
+}
+
+std::pair<int, int> utf16UnitSizes(QChar unit)
+{
+    const char16_t u = unit.unicode();
+    if (QChar::isHighSurrogate(u))
+        return {1, 4};
+    if (QChar::isLowSurrogate(u))
+        return {1, 0};
+    return {1, u < 0x80 ? 1 : u < 0x800 ? 2 : 3};
+}
+
+} // namespace
+
+ByteColumns::ByteColumns(const QVector<Fault> &faults, const char *utf8, qint64 size,
+                         const FaultPositions &positions)
+    : positions(positions)
+{
+    walk(faults, utf8, size, utf8ByteSizes, starts);
+}
+
+ByteColumns::ByteColumns(const QVector<Fault> &faults, const QString &text,
+                         const FaultPositions &positions)
+    : positions(positions)
+{
+    walk(faults, text.constData(), text.size(), utf16UnitSizes, starts);
+}
+
+LineColumn ByteColumns::lineColumnAt(int offset) const
+{
+    const auto at = std::lower_bound(
+        starts.begin(), starts.end(), offset,
+        [](const std::pair<int, int> &start, int wanted) { return start.first < wanted; });
+    LineColumn place = positions.lineColumnAt(offset);
+    if (at != starts.end() && at->first == offset)
+        place.column = at->second;
+    return place;
+}
