@@ -86,9 +86,9 @@ void TestPreCommitHook::shouldFailCommitsOfFaultyPages_data()
                                         << QByteArray("index.html:1:1: error: Element <p> is not "
                                                       "closed.");
     QTest::newRow("clean page") << "index.html" << QByteArray("<p>text</p>\n") << true
-                                << QByteArray("brackwise-check");
+                                << QByteArray("Passed");
     QTest::newRow("page with a warning only")
-        << "index.html" << QByteArray("<blink>x</blink>\n") << true << QByteArray("Passed");
+        << "index.html" << QByteArray("<blink>\n") << true << QByteArray("Passed");
     QTest::newRow(".htm page with an error")
         << "old/page.htm" << QByteArray("</div>\n") << false << QByteArray("old/page.htm:1:1:");
     QTest::newRow(".xhtml page with an error")
