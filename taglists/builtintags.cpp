@@ -16,7 +16,8 @@ const char doubleTagsText[] =
     "<noscript>,<object>,<ol>,<optgroup>,<output>,<p>,<picture>,<pre>,<progress>,<q>,"
     "<rp>,<rt>,<ruby>,<s>,<samp>,<script>,<section>,<select>,<small>,<span>,<strike>,"
     "<strong>,<style>,<sub>,<summary>,<sup>,<svg>,<table>,<tbody>,<td>,<template>,"
-    "<textarea>,<tfoot>,<th>,<thead>,<time>,<title>,<tr>,<tt>,<u>,<ul>,<var>,<video>";
+    "<textarea>,<tfoot>,<th>,<thead>,<time>,<title>,<tr>,<tt>,<u>,<ul>,<var>,<video>,"
+    "<hgroup>,<map>,<math>,<menu>,<option>,<search>,<slot>";
 
 QStringList splitList(const char *text)
 {

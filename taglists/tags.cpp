@@ -2,6 +2,11 @@
 
 void normalizeTag(QString &tag)
 {
+    // "br, hr" means <br> and <hr>: blanks before the name are no part of it.
+    int first = 0;
+    while (first < tag.size() && tag.at(first) == QLatin1Char(' '))
+        ++first;
+    tag.remove(0, first);
     const int blank = tag.indexOf(QLatin1Char(' '));
     if (blank >= 0)
         tag.truncate(blank);

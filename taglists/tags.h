@@ -6,8 +6,8 @@
 // Tags are kept exactly as produced: letter case is never changed, and
 // removal and de-duplication compare whole strings exactly.
 
-// Cuts the string at its first blank, then makes sure it starts with '<'
-// and ends with '>'.
+// Skips the blanks before the name, cuts the string at its next blank, then
+// makes sure it starts with '<' and ends with '>'.
 void normalizeTag(QString &tag);
 void normalizeTags(QStringList &tags);
 

@@ -46,7 +46,8 @@ void BuiltinTagsTest::shouldHoldBuiltinListInOrder_data()
                        "<table>",      "<tbody>",    "<td>",       "<template>",   "<textarea>",
                        "<tfoot>",      "<th>",       "<thead>",    "<time>",       "<title>",
                        "<tr>",         "<tt>",       "<u>",        "<ul>",         "<var>",
-                       "<video>"};
+                       "<video>",      "<hgroup>",   "<map>",      "<math>",       "<menu>",
+                       "<option>",     "<search>",   "<slot>"};
 }
 
 void BuiltinTagsTest::shouldHoldBuiltinListInOrder()
@@ -62,7 +63,7 @@ void BuiltinTagsTest::shouldKeepBuiltinListsApart()
     const QStringList single = builtinSingleTags();
     const QStringList doubles = builtinDoubleTags();
     QCOMPARE(single.size(), 18);
-    QCOMPARE(doubles.size(), 106);
+    QCOMPARE(doubles.size(), 113);
 
     QStringList all = single + doubles;
     QCOMPARE(all.removeDuplicates(), 0);

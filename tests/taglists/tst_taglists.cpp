@@ -54,8 +54,8 @@ void TagListsTest::shouldMergeFileIntoDefaults_data()
     QTest::newRow("letter case counts") << lines("P", "BR") << QStringList{"<br>", "<hr>", "<P>"}
                                         << QStringList{"<p>", "<b>", "<BR>"};
     QTest::newRow("entries normalised")
-        << lines("<a href=x>, b", "/p") << QStringList{"<br>", "<hr>", "<a>", "<>"}
-        << QStringList{"<p>", "<b>", "</p>"};
+        << lines("<a href=x>, b", "/p") << QStringList{"<br>", "<hr>", "<a>", "<b>"}
+        << QStringList{"<p>", "</p>"};
 }
 
 void TagListsTest::shouldMergeFileIntoDefaults()
@@ -82,8 +82,9 @@ void TagListsTest::shouldTakeFileListsAsTheyAre_data()
         << "p,b,b" << QStringList{"<p>", "<br>", "<p>"} << QStringList{"<p>", "<b>", "<b>"};
     QTest::newRow("empty lines give <>")
         << "" << QString() << QStringList{"<>"} << QStringList{"<>"};
-    QTest::newRow("blank after comma") << "br, hr"
-                                       << "p" << QStringList{"<br>", "<>"} << QStringList{"<p>"};
+    QTest::newRow("blank after comma skipped")
+        << "br, hr"
+        << "p" << QStringList{"<br>", "<hr>"} << QStringList{"<p>"};
 }
 
 void TagListsTest::shouldTakeFileListsAsTheyAre()

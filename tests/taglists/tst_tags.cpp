@@ -38,8 +38,14 @@ void TagsTest::shouldNormalizeTypedEntry_data()
                                         << "<a>b>";
     QTest::newRow("empty") << ""
                            << "<>";
-    QTest::newRow("leading blank empties") << " b"
-                                           << "<>";
+    QTest::newRow("leading blank skipped") << " b"
+                                           << "<b>";
+    QTest::newRow("leading blanks skipped before the cut") << "  a href=x"
+                                                           << "<a>";
+    QTest::newRow("only blanks") << "   "
+                                 << "<>";
+    QTest::newRow("leading tab is no blank") << "\tb"
+                                             << "<\tb>";
     QTest::newRow("lone closing bracket") << ">"
                                           << "<>";
     QTest::newRow("lone opening bracket") << "<"
@@ -77,7 +83,8 @@ void TagsTest::shouldSplitTextIntoNormalizedTags_data()
     QTest::addColumn<QStringList>("tags");
 
     QTest::newRow("two names") << "br,hr" << QStringList{"<br>", "<hr>"};
-    QTest::newRow("blank after comma empties entry") << "br, hr" << QStringList{"<br>", "<>"};
+    QTest::newRow("blank after comma skipped") << "br, hr" << QStringList{"<br>", "<hr>"};
+    QTest::newRow("blank between comma and comma") << "br, ,hr" << QStringList{"<br>", "<>", "<hr>"};
     QTest::newRow("double comma") << "br,,hr" << QStringList{"<br>", "<>", "<hr>"};
     QTest::newRow("trailing comma") << "br," << QStringList{"<br>", "<>"};
     QTest::newRow("empty text") << "" << QStringList{"<>"};

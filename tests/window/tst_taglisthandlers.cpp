@@ -329,9 +329,9 @@ void TagListHandlersTest::shouldShowBuiltinListsWithoutDefaultFile_data()
     QTest::newRow("single tags") << "st_fixedText" << true << 18 << "<!DOCTYPE>"
                                  << "<base>"
                                  << "<menuitem>";
-    QTest::newRow("double tags") << "dt_fixedText" << false << 106 << "<a>"
+    QTest::newRow("double tags") << "dt_fixedText" << false << 113 << "<a>"
                                  << "<acronym>"
-                                 << "<video>";
+                                 << "<slot>";
 }
 
 void TagListHandlersTest::shouldShowBuiltinListsWithoutDefaultFile()
@@ -393,11 +393,11 @@ void TagListHandlersTest::shouldAddTypedTags_data()
         << "br,p"
         << "ST"
         << "br" << QStringList{"<br>", "<hr>"} << QStringList{"<p>"};
-    QTest::newRow("blank after comma adds <> instead")
+    QTest::newRow("blank after comma skipped")
         << "hr"
         << "p"
         << "ST"
-        << "br, hr" << QStringList{"<hr>", "<br>", "<>"} << QStringList{"<p>"};
+        << "br, hr" << QStringList{"<hr>", "<br>"} << QStringList{"<p>"};
     QTest::newRow("empty text adds <> and takes one <> from the other list")
         << "br"
         << ",p,"
@@ -489,10 +489,10 @@ void TagListHandlersTest::shouldRemoveTypedTagsFromOwnListOnly_data()
                                                    << "p"
                                                    << "ST"
                                                    << "" << QStringList{"<br>"};
-    QTest::newRow("double: blank after comma removes <> instead") << "br"
-                                                                  << "p,,b"
-                                                                  << "DT"
-                                                                  << "p, b" << QStringList{"<b>"};
+    QTest::newRow("double: blank after comma skipped") << "br"
+                                                       << "p,,b"
+                                                       << "DT"
+                                                       << "p, b" << QStringList{"<>"};
     QTest::newRow("double: last tag leaves an empty list") << "br"
                                                            << "p"
                                                            << "DT"
@@ -549,8 +549,8 @@ void TagListHandlersTest::shouldMergeDefaultFileOnStartAndReset_data()
                                        << QStringList{"<q>"} << QStringList{"<q>"};
     QTest::newRow("built-in tags of the same list keep their places")
         << QByteArray("br,!DOCTYPE\ndiv,a") << none << none << none << none;
-    QTest::newRow("blank after comma")
-        << QByteArray("br, hr\np") << none << QStringList{"<>"} << none << none;
+    QTest::newRow("blank after comma skipped")
+        << QByteArray("br, hr\np") << none << none << none << none;
     QTest::newRow("UTF-8 mark not part of the first tag")
         << QByteArray("\xEF\xBB\xBFp\nhr") << QStringList{"<hr>"} << QStringList{"<p>"}
         << QStringList{"<p>"} << QStringList{"<hr>"};
@@ -859,7 +859,7 @@ void TagListHandlersTest::shouldLoadThroughDialog()
     QVERIFY2(answerer.unexpected.isEmpty(), qPrintable(answerer.unexpected.join("; ")));
     QCOMPARE(dialog.acceptMode, QFileDialog::AcceptOpen);
     const QStringList single{"<p>", "<b>", "<p>"};
-    const QStringList doubles{"<b>", "<br>", "<>"};
+    const QStringList doubles{"<b>", "<br>", "<hr>"};
     QCOMPARE(window->singleTagList(), single);
     QCOMPARE(window->doubleTagList(), doubles);
     QCOMPARE(viewLines(view("st_fixedText")), single);
