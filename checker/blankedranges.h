@@ -49,7 +49,7 @@ public:
 
     // The first of the wanted units at or after from that is not blanked, or
     // the text's size.
-    template <char16_t first, char16_t second = first> int find(int from)
+    template <char16_t... wanted> int find(int from)
     {
         for (;;) {
             if (from >= blankedStart) {
@@ -59,7 +59,7 @@ public:
                 continue;
             }
             const Unit *limit = text.data + blankedStart;
-            const Unit *found = CharSearch::findEither<first, second>(text.data + from, limit);
+            const Unit *found = CharSearch::findAny<wanted...>(text.data + from, limit);
             if (found != limit)
                 return int(found - text.data);
             from = blankedStart;
@@ -74,6 +74,16 @@ public:
             return blankedStart;
         passRangesEndingBy(at);
         return std::max(blankedStart, at);
+    }
+
+    // Lets the next search start before where the last one ended, at `at`
+    // or after it.
+    void rewindTo(int at)
+    {
+        next = size_t(std::upper_bound(ranges.begin(), ranges.end(), at,
+                                       [](int at, const Range &r) { return at < r.end; }) -
+                      ranges.begin());
+        loadNextRange();
     }
 
     // The unit as the passes see it: '.' where blanked.

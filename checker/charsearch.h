@@ -9,7 +9,7 @@
 #define BRACKWISE_SSE2 1
 #endif
 
-// Searches for one or two ASCII code units, inline, in UTF-16 text (char16_t)
+// Searches for a few ASCII code units, inline, in UTF-16 text (char16_t)
 // or UTF-8 text (uchar). The tags of real pages are a few dozen units apart,
 // so a call into a library search per tag costs more than the search itself;
 // these look at one vector a step, or four in long runs (SSE2, which every
@@ -36,21 +36,20 @@ template <> struct Lanes<uchar>
 };
 #endif
 
-// The first unit in [from, end) that equals one of the wanted units (one or
-// two of them), or end.
-template <char16_t first, char16_t second = first, typename Unit>
-inline const Unit *findEither(const Unit *from, const Unit *end)
+// The first unit in [from, end) that equals one of the wanted units, or end.
+template <char16_t... wanted, typename Unit>
+inline const Unit *findAny(const Unit *from, const Unit *end)
 {
-    static_assert(first < 0x80 && second < 0x80, "only ASCII units are searched for");
+    static_assert(sizeof...(wanted) > 0 && ((wanted < 0x80) && ...),
+                  "only ASCII units are searched for");
 #ifdef BRACKWISE_SSE2
     using L = Lanes<Unit>;
     constexpr int lanes = L::count;
-    const __m128i wantedFirst = L::broadcast(Unit(first));
-    const __m128i wantedSecond = L::broadcast(Unit(second));
     const auto matches = [&](const Unit *at) {
         const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at));
-        const __m128i isFirst = L::equal(units, wantedFirst);
-        return first == second ? isFirst : _mm_or_si128(isFirst, L::equal(units, wantedSecond));
+        __m128i any = _mm_setzero_si128();
+        ((any = _mm_or_si128(any, L::equal(units, L::broadcast(Unit(wanted))))), ...);
+        return any;
     };
     const auto firstMatch = [&](const Unit *at) -> const Unit * {
         const int found = _mm_movemask_epi8(matches(at));
@@ -74,7 +73,7 @@ inline const Unit *findEither(const Unit *from, const Unit *end)
     }
 #endif
     for (; from < end; ++from) {
-        if (*from == first || *from == second)
+        if (((*from == wanted) || ...))
             return from;
     }
     return end;

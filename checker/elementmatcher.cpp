@@ -22,6 +22,26 @@ void ElementMatcher<Unit>::matchOuterOrStrayClosingTag(const Tag<Unit> &tag)
     }
 }
 
+namespace {
+
+template <typename Unit> bool isCustomElementName(UnitView<Unit> name)
+{
+    if (name.size == 0 || !((name[0] | 0x20) >= 'a' && (name[0] | 0x20) <= 'z'))
+        return false;
+    return std::find(name.begin(), name.end(), Unit('-')) != name.end();
+}
+
+} // namespace
+
+template <typename Unit> void ElementMatcher<Unit>::matchUnlistedTag(const Tag<Unit> &tag)
+{
+    if (isCustomElementName(tag.name))
+        return wait(tag, false);
+    reportUnknown(tag);
+    if (laterClosingTags.comesFrom(tag.name, tag.resume))
+        wait(tag, true);
+}
+
 template <typename Unit> void ElementMatcher<Unit>::reportUnknown(const Tag<Unit> &tag)
 {
     recordFault(result, FaultKind::UnknownTag, tag.start, tag.length(),
@@ -44,9 +64,11 @@ template <typename Unit> void ElementMatcher<Unit>::finish()
 template <typename Unit> void ElementMatcher<Unit>::reportInnermostUnclosed()
 {
     const WaitingStep step = waiting.back();
-    const QString tag = step.openTag >= 0 ? faultTags.listedText(step.openTag, nameOf(step))
-                                          : faultTags.text(false, nameOf(step));
-    recordFault(result, FaultKind::UnclosedElement, step.start, lengthOf(step), tag);
+    if (step.start >= 0) {
+        const QString tag = step.openTag >= 0 ? faultTags.listedText(step.openTag, nameOf(step))
+                                              : faultTags.text(false, nameOf(step));
+        recordFault(result, FaultKind::UnclosedElement, step.start, lengthOf(step), tag);
+    }
     outerCloseSeen = false;
     closeInnermost();
 }

@@ -3,40 +3,33 @@
 #include "blankednames.h"
 #include "checkresult.h"
 #include "faulttags.h"
+#include "laterclosingtags.h"
 #include "opentags.h"
 #include "tagset.h"
+#include "tagwalker.h"
 
 #include <algorithm>
 #include <vector>
 
-// One tag of the text as the masking passes leave it: '<' at start, '>' at
-// end. When the attribute pass cut the tag's attributes, end is the space it
-// turned into '>'; the text there still holds the space, which the matcher
-// never reads. The name is a view of the text, or of a copy with '.' where
-// the name runs through a blanked comment or instruction.
-template <typename Unit> struct Tag
-{
-    int start;
-    int end;
-    bool closing;        // "</...>"
-    TagSet::Match match; // its entry in the tag lists
-    UnitView<Unit> name; // between "<" or "</" and end
-    int keptName;        // its index in BlankedNames, or -1 when it is a view of the text
-
-    int length() const { return end - start + 1; }
-};
-
 // The element matcher: pairs each double tag with its closing tag and records
-// every fault. The recursive step of the written algorithm runs here with an
+// every fault. Custom elements (a name that starts with an ASCII letter and
+// holds '-') pair as double tags do. A tag in neither list whose closing tag
+// comes later gets its one fault, as an unknown tag, and then pairs too,
+// without a second fault when it is left open; so do, with the option, the
+// elements whose end tag HTML lets one leave out. The recursive step of the written algorithm runs here with an
 // explicit stack of waiting steps, so deep nesting needs no call stack; the
 // faults come in the same order. Feed it the tags in text order, then call
 // finish(), or unterminatedTag() for a '<' with no '>' after it.
 template <typename Unit> class ElementMatcher
 {
 public:
-    ElementMatcher(UnitView<Unit> text, const BlankedNames<Unit> &blankedNames, const TagSet &tags,
-                   CheckResult &result)
+    // omittedEndTagSlots: for each list slot, whether its element's unclosed
+    // fault is left out; empty when none is.
+    ElementMatcher(UnitView<Unit> text, const BlankedRanges &blanked,
+                   const BlankedNames<Unit> &blankedNames, const TagSet &tags,
+                   const std::vector<bool> &omittedEndTagSlots, CheckResult &result)
         : text(text), blankedNames(blankedNames), openTags(tags), faultTags(tags.slotCount()),
+          laterClosingTags(text, blanked, tags), omittedEndTagSlots(omittedEndTagSlots),
           result(result)
     {
     }
@@ -45,15 +38,10 @@ public:
     {
         if (!tag.closing) {
             if (!(tag.match.membership & TagSet::Double))
-                return reportUnknown(tag);
-            // Field by field: a pushed aggregate stalls on store forwarding.
-            if (waiting.size() == waiting.capacity())
-                reserveForDeepText();
-            WaitingStep &step = waiting.emplace_back();
-            step.start = tag.start;
-            step.nameLength = tag.keptName < 0 ? tag.name.size : ~tag.keptName;
-            step.openTag = openTags.add(tag.name, tag.match);
-            return;
+                return matchUnlistedTag(tag);
+            const bool endMayBeOmitted =
+                !omittedEndTagSlots.empty() && omittedEndTagSlots[size_t(tag.match.slot)];
+            return wait(tag, endMayBeOmitted);
         }
         if (!closesInnermost(tag))
             return matchOuterOrStrayClosingTag(tag);
@@ -67,17 +55,31 @@ private:
     // a page may hold millions of unclosed elements.
     struct WaitingStep
     {
-        int start;
+        int start;      // or ~start when the element gets no unclosed fault
         int nameLength; // of a name in the text, or ~its index in BlankedNames
         typename OpenTags<Unit>::Key openTag;
+
+        int tagStart() const { return start < 0 ? ~start : start; }
     };
+
+    void wait(const Tag<Unit> &tag, bool quiet)
+    {
+        // Field by field: a pushed aggregate stalls on store forwarding.
+        if (waiting.size() == waiting.capacity())
+            reserveForDeepText();
+        WaitingStep &step = waiting.emplace_back();
+        step.start = quiet ? ~tag.start : tag.start;
+        step.nameLength = tag.keptName < 0 ? tag.name.size : ~tag.keptName;
+        step.openTag = openTags.add(tag.name, tag.match);
+    }
+    void matchUnlistedTag(const Tag<Unit> &tag);
 
     // The opening tag's name, so also that of the closing tag it needs.
     UnitView<Unit> nameOf(const WaitingStep &step) const
     {
         if (step.nameLength < 0)
             return blankedNames.name(~step.nameLength);
-        return text.mid(step.start + 1, step.nameLength);
+        return text.mid(step.tagStart() + 1, step.nameLength);
     }
     int lengthOf(const WaitingStep &step) const
     {
@@ -114,6 +116,8 @@ private:
     const BlankedNames<Unit> &blankedNames;
     OpenTags<Unit> openTags;
     FaultTags<Unit> faultTags;
+    LaterClosingTags<Unit> laterClosingTags;
+    const std::vector<bool> &omittedEndTagSlots;
     std::vector<WaitingStep> waiting;
     bool outerCloseSeen = false;
     CheckResult &result;

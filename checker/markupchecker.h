@@ -1,5 +1,6 @@
 #pragma once
 
+#include "markupcheckoptions.h"
 #include "checkresult.h"
 #include "linecolumn.h"
 
@@ -12,7 +13,8 @@
 class MarkupChecker
 {
 public:
-    MarkupChecker(const QStringList &singleTags, const QStringList &doubleTags);
+    MarkupChecker(const QStringList &singleTags, const QStringList &doubleTags,
+                  const MarkupCheckOptions &options = {});
     ~MarkupChecker();
     MarkupChecker(const MarkupChecker &) = delete;
     MarkupChecker &operator=(const MarkupChecker &) = delete;
@@ -34,4 +36,5 @@ private:
     Lists *lists;
 };
 
-CheckResult checkMarkup(QString text, const QStringList &singleTags, const QStringList &doubleTags);
+CheckResult checkMarkup(QString text, const QStringList &singleTags, const QStringList &doubleTags,
+                        const MarkupCheckOptions &options = {});

@@ -3,18 +3,20 @@
 #include "blankedranges.h"
 #include "unitview.h"
 
-// Conventions of the scanner (the masking passes, this walk and the element
+// Conventions of the scanner (the masking passes, the tag walk and the element
 // matcher), in the manner of fast scanners:
 // - The engine reads UTF-16 (char16_t) or well-formed UTF-8 (uchar) code
 //   units with one code: every character the passes look for is ASCII, so
 //   UTF-8 is checked as it lies. Offsets and lengths are code units of the
 //   text read; the UTF-8 entry turns them into UTF-16 code units afterwards.
 // - The text is read only. What the comment and instruction passes blank is
-//   kept as ranges that the later passes read as '.' (blankedranges.h).
+//   kept as ranges that the later passes read as '.' (blankedranges.h); the
+//   raw text of script, style, svg and math elements is skipped by the walk.
 // - Character tests are plain comparisons with ASCII code units ('<', '>',
-//   ' ', '!', '?', '-', '/'); nothing depends on the locale. Letter case is
-//   folded only for tag list look-ups, exactly as Qt compares ignoring case
-//   (casefold.h); a UTF-8 name with non-ASCII letters is decoded for that.
+//   white space, '!', '?', '-', '/', '=', quotes); nothing depends on the
+//   locale. Letter case is folded only for tag list look-ups, exactly as Qt
+//   compares ignoring case (casefold.h); a UTF-8 name with non-ASCII letters
+//   is decoded for that. Raw-text names compare ignoring ASCII case only.
 // - Every search starts where the previous one of its pass stopped, or is
 //   bounded by the tag it belongs to, so each pass reads the text once and
 //   the whole check is linear in the text; runs are searched a vector or
@@ -30,13 +32,8 @@ template <typename Unit> class BlankedNames;
 template <typename Unit> class ElementMatcher;
 class TagSet;
 
-// The attribute pass and the single-tag pass in one walk over the text,
-// handing every remaining tag to the matcher as soon as it is found. Both
-// passes pair each '<' with the first '>' after it and resume after that
-// '>', so they see the same tags: the attribute pass cuts a tag at its first
-// space, the single-tag pass drops the tags the single list holds, and what
-// is left is exactly what the matcher reads. A cut tag ends at its space,
-// which counts as the '>' put there.
+// Hands every tag the walk gives (tagwalker.h) to the matcher as soon as it
+// is found.
 template <typename Unit>
 void scanTags(UnitView<Unit> text, const BlankedRanges &blanked, BlankedNames<Unit> &blankedNames,
               const TagSet &tags, ElementMatcher<Unit> &matcher);

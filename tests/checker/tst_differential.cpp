@@ -21,12 +21,14 @@ struct Pool
 };
 
 // Names whose case variants Qt compares equal, and some it does not.
-const Pool htmlPool = {{"p", "div", "b", "a", "li", "ul", "br", "img", "!DOCTYPE", "span", "foo"},
+const Pool htmlPool = {{"p", "div", "b", "a", "li", "ul", "br", "img", "!DOCTYPE", "span", "foo",
+                        "script", "style", "svg", "math", "path", "my-el", "x-", "td"},
                        {"text",     " ",  "\t",   "\n",       "1 < 2",       "a > b",
                         "<",        ">",  "<!--", "-->",      "<!-->",       "<!--->",
                         "<?",       "?>", "<?>",  "<?xml?>",  "<!-- c -->",  "<? i ?>",
                         "</",       "<>", "</>",  "=\"x y\"", " href=\"x\"", "\xF0\x9F\x98\x80",
-                        "e\xCC\x81"}};
+                        "e\xCC\x81", "\"",  "'",   "=",        "a<b && c>d", "\"x>y\"",
+                        "</SCRIPT >", "</style", "\f",  "\r\n"}};
 
 const Pool foldingPool = {{"Stra\xC3\x9F"
                            "e",
@@ -60,8 +62,26 @@ QString pick(const QStringList &list, QRandomGenerator &random)
 
 QString randomTag(const Pool &pool, QRandomGenerator &random)
 {
-    static const QStringList afterName = {
-        "", "", "", " ", " class=\"a b\"", "\tid=x", "\n", " />", "/", " href=\"a>b\"", "<"};
+    static const QStringList afterName = {"",
+                                          "",
+                                          "",
+                                          " ",
+                                          " class=\"a b\"",
+                                          "\tid=x",
+                                          "\n",
+                                          " />",
+                                          "/",
+                                          " href=\"a>b\"",
+                                          "<",
+                                          "\n  class=\"a\"\r\n  id='b'",
+                                          "/ ",
+                                          " onclick=\"return a>b\"",
+                                          " title = 'x>y' alt=\"1>2\"",
+                                          " a=\"never>",
+                                          " a='x<y>z'",
+                                          " a=b=\"c>d\"",
+                                          "\f\"x>y\"",
+                                          " a=\"<!-- > -->\""};
     QString tag = QStringLiteral("<");
     if (random.bounded(3) == 0)
         tag += QLatin1Char('/');
@@ -170,8 +190,15 @@ struct Generator
     }
     QStringList doubleTags()
     {
-        static const QStringList fixed = {"<p>", "<div>", "<b>", "<a>", "<li>", "<ul>", "<span>"};
+        static const QStringList fixed = {"<p>",      "<div>",   "<b>",   "<a>",   "<li>", "<ul>",
+                                          "<span>",   "<script>", "<style>", "<svg>", "<td>"};
         return randomLists ? randomList(pool, random) : fixed;
+    }
+    MarkupCheckOptions options()
+    {
+        MarkupCheckOptions options;
+        options.allowOmittedEndTags = random.bounded(3) == 0;
+        return options;
     }
 };
 
@@ -225,12 +252,14 @@ void DifferentialTest::shouldAgreeWithLiteralCheck()
     for (int i = 0; i < count; ++i) {
         const QStringList single = generator.singleTags();
         const QStringList doubles = generator.doubleTags();
+        const MarkupCheckOptions options = generator.options();
         const QString text = randomText(generator.pool, generator.random);
-        const CheckResult expected = referenceCheck(text, single, doubles);
-        const CheckResult actual = MarkupChecker(single, doubles).check(text);
+        const CheckResult expected = referenceCheck(text, single, doubles, options);
+        const CheckResult actual = MarkupChecker(single, doubles, options).check(text);
         if (actual.faults != expected.faults || actual.spans != expected.spans) {
-            qWarning("text: %s\nsingle: %s\ndouble: %s", qPrintable(escaped(text)),
-                     qPrintable(escaped(single.join(','))), qPrintable(escaped(doubles.join(','))));
+            qWarning("text: %s\nsingle: %s\ndouble: %s\nomitted end tags allowed: %d",
+                     qPrintable(escaped(text)), qPrintable(escaped(single.join(','))),
+                     qPrintable(escaped(doubles.join(','))), int(options.allowOmittedEndTags));
             QCOMPARE(describe(actual), describe(expected));
         }
     }
@@ -253,6 +282,7 @@ void DifferentialTest::shouldAgreeWithLiteralCheckOnUtf8Bytes()
     for (int i = 0; i < count; ++i) {
         const QStringList single = generator.singleTags();
         const QStringList doubles = generator.doubleTags();
+        const MarkupCheckOptions options = generator.options();
         const QByteArray bytes =
             randomBytes(randomText(generator.pool, generator.random), generator.random);
         const QString decoded = QString::fromUtf8(bytes.constData(), bytes.size());
@@ -260,13 +290,13 @@ void DifferentialTest::shouldAgreeWithLiteralCheckOnUtf8Bytes()
         const bool valid = Utf8::isValid(bytes.constData(), bytes.size());
         if (!byteOrderMark)
             QCOMPARE(valid, decoded.toUtf8() == bytes);
-        const MarkupChecker checker(single, doubles);
+        const MarkupChecker checker(single, doubles, options);
         QVector<TextPoint> points;
         const bool bytePath = valid && !byteOrderMark;
         const CheckResult actual = bytePath
                                        ? checker.checkUtf8(bytes.constData(), bytes.size(), &points)
                                        : checker.check(decoded);
-        const CheckResult expected = referenceCheck(decoded, single, doubles);
+        const CheckResult expected = referenceCheck(decoded, single, doubles, options);
         bytePaths += bytePath;
         if (actual.faults != expected.faults || actual.spans != expected.spans) {
             qWarning("bytes: %s\nsingle: %s\ndouble: %s", bytes.toPercentEncoding().constData(),

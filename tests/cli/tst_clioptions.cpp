@@ -66,7 +66,8 @@ QByteArray builtinDoubleLine()
            "<object>,<ol>,<optgroup>,<output>,<p>,<picture>,<pre>,<progress>,<q>,<rp>,<rt>,"
            "<ruby>,<s>,<samp>,<script>,<section>,<select>,<small>,<span>,<strike>,<strong>,"
            "<style>,<sub>,<summary>,<sup>,<svg>,<table>,<tbody>,<td>,<template>,<textarea>,"
-           "<tfoot>,<th>,<thead>,<time>,<title>,<tr>,<tt>,<u>,<ul>,<var>,<video>";
+           "<tfoot>,<th>,<thead>,<time>,<title>,<tr>,<tt>,<u>,<ul>,<var>,<video>,<hgroup>,<map>,"
+           "<math>,<menu>,<option>,<search>,<slot>";
 }
 
 QByteArray withoutTag(QByteArray line, const QByteArray &tag)
@@ -190,7 +191,7 @@ void TestCliOptions::shouldPrintTagListsInForce_data()
         << builtinSingleLine + ",<>\n" + builtinDoubleLine() + ",<>\n";
     QTest::newRow("--tags file as Load reads it, in place of default.txt")
         << QByteArray("blink\nmarquee") << QStringList{"--tags", "load.txt"}
-        << QByteArray("<br>,<br>,<>\n<b>,<p>\n");
+        << QByteArray("<br>,<br>,<p>\n<b>,<p>\n");
 }
 
 void TestCliOptions::shouldPrintTagListsInForce()
@@ -216,14 +217,12 @@ void TestCliOptions::shouldCheckWithTheTagListsInForce_data()
 
     QTest::newRow("built-in lists")
         << QByteArray() << QStringList{"-"}
-        << QByteArray("-:1:1: warning: Tag <blink> is in neither tag list.\n"
-                      "-:1:9: error: Closing tag </blink> closes no open element.\n");
+        << QByteArray("-:1:1: warning: Tag <blink> is in neither tag list.\n");
     QTest::newRow("default.txt makes <blink> a double tag")
         << QByteArray("\nblink") << QStringList{"-"} << QByteArray();
     QTest::newRow("--tags replaces both lists")
         << QByteArray("\nblink") << QStringList{"--tags", "load.txt", "-"}
         << QByteArray("-:1:1: warning: Tag <blink> is in neither tag list.\n"
-                      "-:1:9: error: Closing tag </blink> closes no open element.\n"
                       "-:1:17: error: Element <hr> is not closed.\n");
 }
 

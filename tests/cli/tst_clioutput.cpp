@@ -106,9 +106,9 @@ void TestCliOutput::shouldPrintOneTextLinePerFault_data()
     QTest::newRow("tab counts as one column")
         << QByteArray("\t\t<foo>")
         << QByteArray("F:1:3: warning: Tag <foo> is in neither tag list.\n");
-    QTest::newRow("tag over two lines is shown on one")
+    QTest::newRow("line end after the name cuts the tag")
         << QByteArray("x\n<foo\r\nbar>")
-        << QByteArray("F:2:1: warning: Tag <foo  bar> is in neither tag list.\n");
+        << QByteArray("F:2:1: warning: Tag <foo> is in neither tag list.\n");
     QTest::newRow("faults in the order of the text, not of the check")
         << QByteArray("<ul><li>a<li>b</ul>")
         << QByteArray("F:1:5: error: Element <li> is not closed.\n"

@@ -128,14 +128,14 @@ void TestCliReports::shouldMatchTheTextOutputInEveryFormat()
     QVERIFY(text.finished);
     QVERIFY(report.finished);
     const QStringList textLines = textLinesOf("text", text.out);
-    QCOMPARE(textLines.size(), 13);
+    QCOMPARE(textLines.size(), 11);
     QVERIFY(text.out.contains("pages/index.html:3:17: error: Element <b> is not closed."));
     QVERIFY(text.out.contains("more pages/\xc3\xbc"
                               "ber list.htm:5:1: error:"));
     QCOMPARE(textLinesOf(format, report.out), hasColumns ? textLines : withoutColumns(textLines));
     QCOMPARE(report.exitCode, 2);
     QCOMPARE(report.err, text.err);
-    QVERIFY(report.err.endsWith("13 faults in 5 files\n"));
+    QVERIFY(report.err.endsWith("11 faults in 5 files\n"));
 }
 
 void TestCliReports::shouldWriteAnEmptyDocumentWhenNoPageIsFound_data()
@@ -351,7 +351,7 @@ void TestCliReports::shouldLocateSarifResultsInCodePoints_data()
     QTest::newRow("after non-ASCII text") << QByteArray("\xc3\xa9<b>") << "1:2-1:5 @1+3";
     QTest::newRow("after a character outside the BMP")
         << QByteArray("\xf0\x9f\x98\x80<foo>") << "1:2-1:7 @1+5";
-    QTest::newRow("a tag over two CRLF lines") << QByteArray("x\n<foo\r\nbar>") << "2:1-3:5 @2+10";
+    QTest::newRow("a tag cut at its CRLF line end") << QByteArray("x\n<foo\r\nbar>") << "2:1-2:6 @2+5";
     QTest::newRow("unclosed comment to the end of the text")
         << QByteArray("ab\r\n<!-- \xf0\x9f\x98\x80\r\n") << "2:1-3:1 @4+8";
     QTest::newRow("unterminated tag at the very end") << QByteArray("x\r<") << "2:1-2:2 @2+1";

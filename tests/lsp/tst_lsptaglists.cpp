@@ -80,7 +80,7 @@ void TestLspTagLists::shouldCheckWithTheWorkspaceTagLists_data()
 
     const QByteArray fooDouble = "\n<foo>";
     QTest::newRow("built-in lists without default.txt")
-        << QByteArray() << "rootUri" << QString() << QStringList{fooUnknown, fooStray} << false;
+        << QByteArray() << "rootUri" << QString() << QStringList{fooUnknown} << false;
     QTest::newRow("default.txt in the rootUri")
         << fooDouble << "rootUri" << QString() << QStringList{} << false;
     QTest::newRow("default.txt in the first workspace folder")
@@ -88,19 +88,19 @@ void TestLspTagLists::shouldCheckWithTheWorkspaceTagLists_data()
     QTest::newRow("rootUri before the workspace folders")
         << fooDouble << "both" << QString() << QStringList{} << false;
     QTest::newRow("no root: the built-in lists")
-        << fooDouble << "none" << QString() << QStringList{fooUnknown, fooStray} << false;
+        << fooDouble << "none" << QString() << QStringList{fooUnknown} << false;
     QTest::newRow("tag list file instead of default.txt")
         << fooDouble << "rootUri"
-        << "{elsewhere}/tags.txt" << QStringList{fooUnknown, fooStray} << false;
+        << "{elsewhere}/tags.txt" << QStringList{fooUnknown} << false;
     QTest::newRow("tag list file with lists of its own")
         << QByteArray() << "rootUri"
-        << "{elsewhere}/own.txt" << QStringList{fooUnknown, fooStray, pUnknown, pStray} << false;
+        << "{elsewhere}/own.txt" << QStringList{fooUnknown, pUnknown} << false;
     QTest::newRow("relative tag list file, found from the root")
         << QByteArray() << "rootUri"
-        << "lists/tags.txt" << QStringList{fooUnknown, fooStray} << false;
+        << "lists/tags.txt" << QStringList{fooUnknown} << false;
     QTest::newRow("unreadable tag list file: a warning, and the built-in lists")
         << fooDouble << "rootUri"
-        << "{elsewhere}/missing" << QStringList{fooUnknown, fooStray} << true;
+        << "{elsewhere}/missing" << QStringList{fooUnknown} << true;
 }
 
 void TestLspTagLists::shouldCheckWithTheWorkspaceTagLists()
@@ -183,7 +183,7 @@ void TestLspTagLists::shouldReloadTagListsWhenTheirFileChanges()
     QVERIFY(client.initialize(params));
     const std::optional<QJsonObject> before = openPage(client, rootPath());
     QVERIFY(before);
-    QCOMPARE(diagnosticLines(*before), QStringList({fooUnknown, fooStray}));
+    QCOMPARE(diagnosticLines(*before), QStringList({fooUnknown}));
 
     QVERIFY(writeFile(changedPath, useTagsFile ? "<br>\n<p>,<foo>" : "\n<foo>"));
     const QJsonObject changedParams =

@@ -1,0 +1,259 @@
+#pragma once
+
+#include "blankednames.h"
+#include "casefold.h"
+#include "namelookup.h"
+#include "tagset.h"
+
+#include <algorithm>
+#include <array>
+#include <limits>
+
+// One tag of the text as the masking passes leave it: '<' at start, '>' at
+// end. When the attribute pass cut the tag's attributes, end is the white
+// space or '/' it turned into '>'; the text there still holds that unit,
+// which the matcher never reads. The name is a view of the text, or of a copy
+// with '.' where the name runs through a blanked comment or instruction.
+template <typename Unit> struct Tag
+{
+    int start;
+    int end;
+    bool closing;        // "</...>"
+    TagSet::Match match; // its entry in the tag lists
+    UnitView<Unit> name; // between "<" or "</" and end
+    int keptName;        // its index in BlankedNames, or -1 when it is a view of the text
+    int resume;          // where the walk goes on after the tag (and its raw text)
+
+    int length() const { return end - start + 1; }
+};
+
+namespace TagWalking {
+
+template <typename Unit> bool isWhiteSpace(Unit unit)
+{
+    return unit == Unit(' ') || unit == Unit('\t') || unit == Unit('\n') || unit == Unit('\f') ||
+           unit == Unit('\r');
+}
+
+// Ends a tag's name: white space, '/' or '>'.
+template <typename Unit> bool endsName(Unit unit)
+{
+    return isWhiteSpace(unit) || unit == Unit('/') || unit == Unit('>');
+}
+
+// The hash of a name's folded units for the list look-up.
+struct NameHash
+{
+    uint64_t folded;
+    bool hashed; // false: look the name up with lookUpName
+};
+
+template <typename Unit> NameHash hashName(const Unit *text, int from, int end)
+{
+    CaseFold::Hasher folded;
+    char16_t previous = 0;
+    for (const Unit *at = text + from; at < text + end; ++at) {
+        // A UTF-8 byte beyond ASCII: the name needs decoding.
+        if (sizeof(Unit) == 1 && *at >= 0x80)
+            return {0, false};
+        folded.add(CaseFold::foldedUnit(*at, previous));
+        previous = *at;
+    }
+    return {folded.value(), true};
+}
+
+// The elements whose contents are raw text: script, style, svg and math, in
+// any ASCII letter case. Returns the index of the name, or -1.
+template <typename Unit> int rawTextElement(UnitView<Unit> name)
+{
+    static const char *const names[] = {"script", "style", "svg", "math"};
+    for (int index = 0; index < 4; ++index) {
+        const char *wanted = names[index];
+        int i = 0;
+        for (; i < name.size && wanted[i]; ++i) {
+            const Unit unit = name[i];
+            const Unit lower = unit >= Unit('A') && unit <= Unit('Z') ? Unit(unit + 32) : unit;
+            if (lower != Unit(wanted[i]))
+                break;
+        }
+        if (i == name.size && !wanted[i])
+            return index;
+    }
+    return -1;
+}
+
+} // namespace TagWalking
+
+// The attribute pass, the raw-text pass and the single-tag pass in one walk
+// over the text, giving every remaining tag in text order. Each pass pairs a
+// '<' with the end of its tag and resumes after it, so they all see the same
+// tags: the attribute pass cuts a tag at the white space or '/' after its
+// name, the raw-text pass skips the contents of script, style, svg and math
+// elements whose closing tag follows, the single-tag pass drops the tags the
+// single list holds, and what is left is exactly what the matcher reads.
+template <typename Unit> class TagWalker
+{
+public:
+    enum class Found { Tag, Unterminated, End };
+
+    // lookUpOpening: false when only the closing tags matter, so that opening
+    // tags need no list look-up.
+    TagWalker(UnitView<Unit> text, const BlankedRanges &blanked, BlankedNames<Unit> &blankedNames,
+              const TagSet &tags, int from = 0, bool lookUpOpening = true)
+        : text(text), blanked(blanked), reader(text, blanked), blankedNames(blankedNames),
+          tags(tags), from(from), lookUpOpening(lookUpOpening),
+          closingTagsListed(tags.hasClosingTags()),
+          rawTextReaders{{{text, blanked}, {text, blanked}, {text, blanked}, {text, blanked}}}
+    {
+        noClosingFrom.fill(std::numeric_limits<int>::max());
+    }
+
+    // The next tag that is not a single tag; for Unterminated, tag.start is
+    // the '<' with no end after it.
+    Found next(Tag<Unit> &tag)
+    {
+        using namespace TagWalking;
+        const int size = text.size;
+        for (;;) {
+            const int start = reader.template find<u'<'>(from);
+            if (start == size)
+                return Found::End;
+            const bool closing = start + 1 < size && reader.unitAt(start + 1) == Unit('/');
+            const int nameStart = start + (closing ? 2 : 1);
+            const int firstBlanked = reader.firstBlankedFrom(std::min(nameStart, size));
+            const int nameEnd =
+                reader.template find<u' ', u'\t', u'\n', u'\f', u'\r', u'/', u'>'>(nameStart);
+            const bool lookedUp = closing ? closingTagsListed : lookUpOpening;
+            const NameHash hash =
+                lookedUp ? hashName(text.data, nameStart, nameEnd) : NameHash{0, false};
+            // The end of the tag in the text: the walk resumes after it,
+            // whether or not the attribute pass cut the tag.
+            const int close =
+                nameEnd < size && text[nameEnd] != Unit('>') ? endOfAttributes(nameEnd) : nameEnd;
+            if (close == size) {
+                tag.start = start;
+                return Found::Unterminated;
+            }
+            tag = {start, nameEnd, closing, {}, text.mid(nameStart, nameEnd - nameStart), -1,
+                   close + 1};
+            const bool throughBlanked = firstBlanked < nameEnd;
+            if (throughBlanked) {
+                tag.keptName = blankedNames.keep(nameStart, nameEnd);
+                tag.name = blankedNames.name(tag.keptName);
+            }
+            if (lookedUp) {
+                tag.match = hash.hashed && !throughBlanked ? tags.find(closing, tag.name, hash.folded)
+                                                           : lookUpName(tags, closing, tag.name);
+            }
+            from = close + 1;
+            if (!closing && !throughBlanked) {
+                const int rawTextEnd = closingTagOfRawText(tag.name, from);
+                if (rawTextEnd >= 0)
+                    from = tag.resume = rawTextEnd;
+            }
+            if (!(tag.match.membership & TagSet::Single))
+                return Found::Tag;
+        }
+    }
+
+private:
+    // From the white space or '/' after a name: the first '>' outside the
+    // quoted values. A value that opens with a quote after '=' may hold '>'
+    // when its closing quote comes before the next '<'; otherwise, or when a
+    // '<' comes before the end, the tag ends at its first '>'.
+    int endOfAttributes(int at)
+    {
+        const int size = text.size;
+        int firstClose = -1; // the first '>', when it lies in a quoted value
+        for (;;) {
+            at = reader.template find<u'=', u'>', u'<'>(at);
+            if (at == size || text[at] == Unit('<'))
+                break;
+            if (text[at] == Unit('>'))
+                return at;
+            int value = at + 1;
+            while (value < size && TagWalking::isWhiteSpace(reader.unitAt(value)))
+                ++value;
+            at = value;
+            if (value == size)
+                break;
+            const Unit quote = reader.unitAt(value);
+            if (quote != Unit('"') && quote != Unit('\''))
+                continue;
+            at = quote == Unit('"') ? endOfQuoted<u'"'>(value + 1, firstClose)
+                                    : endOfQuoted<u'\''>(value + 1, firstClose);
+            if (at == size || text[at] == Unit('<'))
+                break;
+            ++at;
+        }
+        if (firstClose < 0)
+            return reader.template find<u'>'>(at);
+        // The walk goes on after that '>', before where the scan stopped.
+        reader.rewindTo(firstClose + 1);
+        return firstClose;
+    }
+
+    // The closing quote, or the '<' or end of text that comes first.
+    template <char16_t quote> int endOfQuoted(int at, int &firstClose)
+    {
+        for (;; ++at) {
+            at = reader.template find<quote, u'<', u'>'>(at);
+            if (at == text.size || text[at] != Unit('>'))
+                return at;
+            if (firstClose < 0)
+                firstClose = at;
+        }
+    }
+
+    // Where the closing tag of a raw-text element opened with this name
+    // starts, searched from `at`, or -1 when the name is none of them or no
+    // closing tag follows. Each element has its own reader, since a search
+    // that fails reads to the end of the text; after one fails, every later
+    // search for that element fails too.
+    int closingTagOfRawText(UnitView<Unit> name, int at)
+    {
+        const int element = TagWalking::rawTextElement(name);
+        if (element < 0 || at >= noClosingFrom[size_t(element)])
+            return -1;
+        BlankedReader<Unit> &raw = rawTextReaders[size_t(element)];
+        for (const int from = at;; ++at) {
+            at = raw.template find<u'<'>(at);
+            if (at == text.size) {
+                noClosingFrom[size_t(element)] = from;
+                return -1;
+            }
+            if (isClosingTagAt(raw, at, name))
+                return at;
+        }
+    }
+
+    // "</name" in any ASCII letter case, then white space, '/' or '>'; read
+    // forward, stopping at the first unit that differs.
+    bool isClosingTagAt(BlankedReader<Unit> &raw, int at, UnitView<Unit> name)
+    {
+        const int end = at + 2 + name.size;
+        if (end >= text.size || raw.unitAt(at + 1) != Unit('/'))
+            return false;
+        for (int i = 0; i < name.size; ++i) {
+            Unit unit = raw.unitAt(at + 2 + i);
+            if (unit >= Unit('A') && unit <= Unit('Z'))
+                unit = Unit(unit + 32);
+            const Unit wanted = name[i] >= Unit('A') && name[i] <= Unit('Z') ? Unit(name[i] + 32)
+                                                                              : name[i];
+            if (unit != wanted)
+                return false;
+        }
+        return TagWalking::endsName(raw.unitAt(end));
+    }
+
+    UnitView<Unit> text;
+    const BlankedRanges &blanked;
+    BlankedReader<Unit> reader;
+    BlankedNames<Unit> &blankedNames;
+    const TagSet &tags;
+    int from;
+    bool lookUpOpening;
+    bool closingTagsListed;
+    std::array<BlankedReader<Unit>, 4> rawTextReaders;
+    std::array<int, 4> noClosingFrom;
+};
