@@ -278,8 +278,8 @@ void TestCliOutput::shouldShowControlCharactersOfTagsAsEscapes_data()
         << QByteArray("<\x1b]0;pwned\x07x>") << QByteArray("<\\x1b]0;pwned\\x07x>");
     QTest::newRow("colour sequence") << QByteArray("<\x1b[31mx>") << QByteArray("<\\x1b[31mx>");
     QTest::newRow("NUL byte") << QByteArray("<a\0b>", 6) << QByteArray("<a\\x00b>");
-    QTest::newRow("backspace and form feed")
-        << QByteArray("<a\x08\x0c>") << QByteArray("<a\\x08\\x0c>");
+    QTest::newRow("backspace and vertical tab")
+        << QByteArray("<a\x08\x0b>") << QByteArray("<a\\x08\\x0b>");
     QTest::newRow("DEL") << QByteArray("<a\x7f>") << QByteArray("<a\\x7f>");
     QTest::newRow("C1 next line") << QByteArray("<a\xc2\x85>") << QByteArray("<a\\u{85}>");
     QTest::newRow("C1 control sequence introducer")
