@@ -325,8 +325,8 @@ void TestCliReports::shouldGiveGithubColumnsForMarksOnOneLine_data()
 
     QTest::newRow("after non-ASCII text") << QByteArray("\xc3\xa9\xc3\xa9<b>")
                                           << QByteArray("line=1,col=3,endLine=1,endColumn=5");
-    QTest::newRow("a tag over two lines")
-        << QByteArray("x\n<foo\r\nbar>") << QByteArray("line=2,endLine=3");
+    QTest::newRow("a '<' with no '>' over two lines")
+        << QByteArray("x\n<foo\r\nbar") << QByteArray("line=2,endLine=3");
     QTest::newRow("unclosed comment to the end of a line")
         << QByteArray("ab\n<!-- x\n") << QByteArray("line=2,endLine=2");
 }
