@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
+
 namespace {
 
 struct FaultKindText
@@ -32,11 +34,16 @@ const FaultKindText &textsOf(FaultKind kind)
 }
 
 // A tag can run over many lines (a '<' far from its '>'); the sentence shows
-// its start on one line.
+// its start on one line, and never half of a character: a surrogate pair that
+// the cut would split is left out whole.
 QString displayedTag(const QString &tag)
 {
     const int maxLength = 60;
-    QString shown = tag.left(maxLength);
+    int shownLength = std::min(int(tag.size()), maxLength);
+    if (shownLength < tag.size() && tag.at(shownLength - 1).isHighSurrogate() &&
+        tag.at(shownLength).isLowSurrogate())
+        --shownLength;
+    QString shown = tag.left(shownLength);
     for (QChar &c : shown) {
         if (c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QLatin1Char('\t'))
             c = QLatin1Char(' ');

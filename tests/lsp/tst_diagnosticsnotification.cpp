@@ -155,7 +155,7 @@ void TestDiagnosticsNotification::shouldReadAsTheNotificationBuiltWithQtJson_dat
         << uri << "<" + codeUnits({0xfeff, 'b', 0x2028, 0x2029}) + ">" << true;
     QTest::newRow("lone high and low surrogates")
         << uri << "<" + codeUnits({0xd800, 'x', 0xdfff}) + ">" << true;
-    QTest::newRow("emoji cut in half by the sentence's length limit")
+    QTest::newRow("emoji where the sentence's length limit falls")
         << uri << "<" + QString(58, QLatin1Char('a')) + codeUnits({0xd83d, 0xde00}) + "b>" << true;
     QTest::newRow("tag longer than the sentence shows")
         << uri << "<" + QString(200, QLatin1Char('z')) + ">" << true;
