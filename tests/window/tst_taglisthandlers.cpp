@@ -53,9 +53,12 @@ private:
             modal->close();
             return;
         }
-        if (!modal || modal == answered)
+        // Every modal answered so far, not just the last: once an overwrite
+        // question closes, its file dialog is the active modal again until it
+        // closes too, and a busy machine may poll in between.
+        if (!modal || answered.contains(modal))
             return;
-        answered = modal;
+        answered.append(modal);
         if (next == steps.size()) {
             unexpected << describe(modal);
             modal->close();
@@ -77,7 +80,7 @@ private:
 
     QVector<Step> steps;
     int next = 0;
-    QPointer<QWidget> answered;
+    QVector<QPointer<QWidget>> answered;
     QTimer poll;
     QTimer watchdog;
 };
