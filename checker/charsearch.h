@@ -4,10 +4,7 @@
 
 #include <cstdint>
 
-#if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
-#include <emmintrin.h>
-#define BRACKWISE_SSE2 1
-#endif
+#include "simd.h"
 
 // Searches for a few ASCII code units, inline, in UTF-16 text (char16_t)
 // or UTF-8 text (uchar). The tags of real pages are a few dozen units apart,

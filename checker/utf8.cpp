@@ -1,8 +1,8 @@
 #include "utf8.h"
 
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
+#include "simd.h"
+
+#include <QtAlgorithms>
 
 namespace Utf8 {
 
@@ -44,11 +44,11 @@ Lead leadOf(uchar byte)
 // The first byte at or after from that is not ASCII, or size.
 qsizetype skipAscii(const uchar *bytes, qsizetype from, qsizetype size)
 {
-#ifdef __SSE2__
+#ifdef BRACKWISE_SSE2
     for (; from + 16 <= size; from += 16) {
         const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes + from));
         if (const int high = _mm_movemask_epi8(block))
-            return from + __builtin_ctz(unsigned(high));
+            return from + int(qCountTrailingZeroBits(unsigned(high)));
     }
 #endif
     while (from < size && bytes[from] < 0x80)

@@ -1,10 +1,9 @@
 #include "utf8positions.h"
 
-#include <algorithm>
+#include "simd.h"
 
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
+#include <QtAlgorithms>
+#include <algorithm>
 
 namespace {
 
@@ -23,7 +22,7 @@ int bitCount(uint64_t bits)
     return int((bits * 0x0101010101010101ull) >> 56);
 }
 
-#ifdef __SSE2__
+#ifdef BRACKWISE_SSE2
 // The bytes of a 64-byte block that have a property, one bit per byte.
 struct BlockBits
 {
@@ -63,7 +62,7 @@ BlockBits bitsOf(const unsigned char *block)
 // where that cannot be done.
 template <typename Counts> bool countBlock(const unsigned char *block, Counts &counts)
 {
-#ifdef __SSE2__
+#ifdef BRACKWISE_SSE2
     const BlockBits bits = bitsOf(block);
     const int continuation = bits.continuation ? bitCount(bits.continuation) : 0;
     if (const uint64_t lineEnds = bits.lineFeeds | (bits.returns & ~bits.lineFeedsNext)) {
@@ -123,7 +122,7 @@ void Utf8Positions::walk()
     size_t next = 0;
     for (size_t word = 0; word < wanted.size(); ++word) {
         for (uint64_t bits = wanted[word]; bits != 0; bits &= bits - 1) {
-            const int byteOffset = int(word * 64) + __builtin_ctzll(bits);
+            const int byteOffset = int(word * 64) + int(qCountTrailingZeroBits(bits));
             advanceTo(counts, byteOffset);
             const LineColumn at{counts.line, counts.codePoints - counts.lineStartCodePoints + 1};
             answers[next++] = {counts.utf16Offset, at, counts.codePoints};

@@ -212,7 +212,9 @@ ExitStatus runOn(const CheckOptions &options, const TagLists &lists, OutputWrite
     printer.begin();
     runInOrder(
         inputs.size(), std::min(options.threadCount, maxThreads),
-        [&](int index) { return checkInput(inputs.at(index), checker, choice); },
+        [&](int index, QByteArray &readBuffer) {
+            return checkInput(inputs.at(index), checker, choice, readBuffer);
+        },
         [&](FileReport &&report) { return printer.print(report); });
     if (!out.failed())
         printer.end();

@@ -43,7 +43,8 @@ void arrangeFaults(QVector<Fault> &faults, bool errorsOnly)
 
 } // namespace
 
-FileReport checkInput(const Input &input, const MarkupChecker &checker, const ReportChoice &choice)
+FileReport checkInput(const Input &input, const MarkupChecker &checker, const ReportChoice &choice,
+                      QByteArray &readBuffer)
 {
     FileReport report;
     report.path = input.path;
@@ -52,7 +53,7 @@ FileReport checkInput(const Input &input, const MarkupChecker &checker, const Re
         report.noPages = input.noPages;
         return report;
     }
-    InputBytes bytes;
+    InputBytes bytes(readBuffer);
     if (!bytes.read(input, report.error)) {
         if (report.error.isEmpty())
             report.error = tr("read error");

@@ -32,6 +32,7 @@ struct ReportChoice
 // Reads and checks one input (its bytes where they lie when they are
 // well-formed UTF-8 without a byte-order mark, else its decoded text), then
 // formats its faults in the order of their place in the text (the check's
-// own order where two start together); on the calling thread, whose read
-// buffer it reuses.
-FileReport checkInput(const Input &input, const MarkupChecker &checker, const ReportChoice &choice);
+// own order where two start together). Small inputs are read into
+// readBuffer, which the calling thread keeps from input to input.
+FileReport checkInput(const Input &input, const MarkupChecker &checker, const ReportChoice &choice,
+                      QByteArray &readBuffer);

@@ -1,6 +1,7 @@
 #include "gitlabreport.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QHash>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -41,6 +42,9 @@ QJsonObject issue(const QString &path, const Fault &fault, int line, int rank)
 QByteArray GitlabReport::fileEntry(const QString &path, const QVector<Fault> &faults,
                                    const FaultPositions &positions) const
 {
+    // GitLab names files with '/', on Windows runners too, and so do the
+    // fingerprints, which then stay the same on every system.
+    const QString repositoryPath = QDir::fromNativeSeparators(path);
     QHash<QPair<int, QString>, int> seen; // faults so far of each kind and tag
     QByteArray entry;
     for (const Fault &fault : faults) {
@@ -48,7 +52,8 @@ QByteArray GitlabReport::fileEntry(const QString &path, const QVector<Fault> &fa
         const int line = positions.lineColumnAt(fault.offset).line;
         if (!entry.isEmpty())
             entry += ",\n";
-        entry += QJsonDocument(issue(path, fault, line, rank)).toJson(QJsonDocument::Compact);
+        entry +=
+            QJsonDocument(issue(repositoryPath, fault, line, rank)).toJson(QJsonDocument::Compact);
     }
     return entry;
 }

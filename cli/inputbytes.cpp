@@ -27,8 +27,6 @@ const qint64 smallestMappedFile = 256 * 1024;
 // the allocation. UTF-8 never decodes to more code units than it has bytes.
 const qint64 maxInputBytes = 1000 * 1000 * 1000;
 
-// Reused from input to input; one per thread, so reading takes no lock.
-thread_local QByteArray threadBuffer;
 LargeInputBudget largeInputs;
 
 QString tooLarge()
@@ -118,7 +116,9 @@ public:
 
 } // namespace
 
-InputBytes::InputBytes() : buffer(threadBuffer) {}
+InputBytes::InputBytes() : buffer(ownBuffer) {}
+
+InputBytes::InputBytes(QByteArray &reusedBuffer) : buffer(reusedBuffer) {}
 
 InputBytes::~InputBytes()
 {

@@ -7,13 +7,17 @@
 #include <QString>
 
 // The bytes of one input as they are, read-only: a map of a large regular
-// file, or else the bytes read into a buffer that the reading thread keeps
+// file, or else the bytes read into a buffer, which a reading thread may keep
 // from input to input. Use them on the thread that read them, one input at a
-// time per thread.
+// time per buffer.
 class InputBytes
 {
 public:
-    InputBytes();
+    InputBytes(); // reads into a buffer of its own
+    // Reads into reusedBuffer, which keeps its capacity for the next input.
+    // Each thread hands its own buffer, not a thread_local one: MinGW's
+    // runtime frees emulated thread storage before its destructors run.
+    explicit InputBytes(QByteArray &reusedBuffer);
     ~InputBytes();
     InputBytes(const InputBytes &) = delete;
     InputBytes &operator=(const InputBytes &) = delete;
@@ -36,6 +40,7 @@ private:
     bool readAll(int fd, qint64 expectedSize, QString &error);
     void release();
 
+    QByteArray ownBuffer;
     QByteArray &buffer;
     qint64 bufferedSize = 0;
     qint64 budgetTaken = 0; // of the large inputs held at once

@@ -211,8 +211,11 @@ QVector<Input> collectInputs(const QStringList &paths, const QString &standardIn
     // Standard input is one text however often "-" is given; no file name is its key.
     const QString standardInputKey = QStringLiteral("standard input:");
     InputCollector collector;
-    for (const QString &path : paths) {
-        if (path == QLatin1String("-")) {
+    for (const QString &given : paths) {
+        // Walked and sorted with '/' on every system, so that a tree's files
+        // come in the same order on Windows as on Linux.
+        const QString path = QDir::fromNativeSeparators(given);
+        if (given == QLatin1String("-")) {
             collector.add(standardInput, standardInputKey);
         } else if (isDirectory(path)) {
             const std::vector<Found> found = directoryInputs(path);
@@ -226,5 +229,12 @@ QVector<Input> collectInputs(const QStringList &paths, const QString &standardIn
             collector.add({path, path, QString()}, resolvedPath(path));
         }
     }
+#ifdef Q_OS_WIN
+    // Shown as Windows shows paths: C:\pages\index.html.
+    for (Input &input : collector.inputs) {
+        if (!isStandardInput(input))
+            input.path = QDir::toNativeSeparators(input.path);
+    }
+#endif
     return collector.inputs;
 }

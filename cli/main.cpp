@@ -2,6 +2,7 @@
 #include "commandline.h"
 #include "localpath.h"
 #include "outputwriter.h"
+#include "standardstreams.h"
 #include "visibletext.h"
 
 #include <QCoreApplication>
@@ -82,6 +83,7 @@ QStringList commandLineArguments(int argc, char *argv[])
 int main(int argc, char *argv[])
 {
     ignoreBrokenPipes();
+    prepareStandardStreams();
     keepHeapsSmall();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("brackwise-check"));

@@ -16,6 +16,14 @@ thread_local char *guardedStart = nullptr;
 thread_local qint64 guardedLength = 0;
 thread_local volatile sig_atomic_t guardedReadFailed = 0;
 
+// Reads the whole file in at once where the system can (Linux): the checker
+// goes through every page anyway, and one call costs less than a fault a page.
+#ifdef MAP_POPULATE
+const int populateFlag = MAP_POPULATE;
+#else
+const int populateFlag = 0;
+#endif
+
 struct sigaction previousBusAction;
 
 size_t pageSize()
@@ -69,7 +77,7 @@ bool MappedFile::map(int fd, qint64 size)
     unmap();
     guardMappedReads();
     void *const mapped =
-        ::mmap(nullptr, size_t(size), PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+        ::mmap(nullptr, size_t(size), PROT_READ, MAP_PRIVATE | populateFlag, fd, 0);
     if (mapped == MAP_FAILED)
         return false;
     start = static_cast<const char *>(mapped);

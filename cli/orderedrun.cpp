@@ -24,7 +24,7 @@ struct alignas(64) Slot
 class OrderedRun
 {
 public:
-    OrderedRun(int count, const std::function<FileReport(int)> &check,
+    OrderedRun(int count, const std::function<FileReport(int, QByteArray &)> &check,
                const std::function<bool(FileReport &&)> &deliver)
         : count(count), check(check), deliver(deliver), slots(size_t(std::min(count, reportsAhead)))
     {
@@ -32,12 +32,13 @@ public:
 
     void work()
     {
+        QByteArray readBuffer; // this thread's, reused from input to input
         for (;;) {
             const int index = nextToStart++;
             if (index >= count || stopped || !waitForRoom(index))
                 return;
             Slot &slot = slotOf(index);
-            slot.report = check(index);
+            slot.report = check(index, readBuffer);
             outputWaiting += slot.report.output.size();
             slot.readyIndex = index;
             deliverReady();
@@ -83,7 +84,7 @@ private:
     }
 
     const int count;
-    const std::function<FileReport(int)> &check;
+    const std::function<FileReport(int, QByteArray &)> &check;
     const std::function<bool(FileReport &&)> &deliver;
     std::vector<Slot> slots;
     // Apart, as every thread takes from the one and reads the other.
@@ -96,7 +97,8 @@ private:
 
 } // namespace
 
-void runInOrder(int count, int threadCount, const std::function<FileReport(int)> &check,
+void runInOrder(int count, int threadCount,
+                const std::function<FileReport(int, QByteArray &)> &check,
                 const std::function<bool(FileReport &&)> &deliver)
 {
     if (count == 0)

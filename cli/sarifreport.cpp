@@ -46,9 +46,10 @@ QJsonObject artifactLocation(const QString &path)
     if (QDir::isAbsolutePath(path))
         return QJsonObject{{QStringLiteral("uri"), fileUri(path)}};
     // Encoding ':' too keeps a first segment such as "a:b.html" from reading
-    // as a URI scheme.
+    // as a URI scheme. A URI's separator is '/' on Windows too.
+    const QString uriPath = QDir::fromNativeSeparators(path);
     return QJsonObject{
-        {QStringLiteral("uri"), encodedPath(path, "/")},
+        {QStringLiteral("uri"), encodedPath(uriPath, "/")},
         {QStringLiteral("uriBaseId"), QLatin1String(sourceRoot)},
     };
 }

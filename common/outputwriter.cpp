@@ -22,16 +22,14 @@ qint64 writeSome(int fd, const char *data, qint64 size)
 #endif
 }
 
+#ifndef Q_OS_WIN
 // Waits until a non-blocking descriptor takes data again.
 void waitUntilWritable(int fd)
 {
-#ifndef Q_OS_WIN
     pollfd wanted{fd, POLLOUT, 0};
     ::poll(&wanted, 1, -1);
-#else
-    Q_UNUSED(fd);
-#endif
 }
+#endif
 
 } // namespace
 

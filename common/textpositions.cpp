@@ -1,10 +1,9 @@
 #include "textpositions.h"
 
-#include <algorithm>
+#include "simd.h"
 
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
+#include <QtAlgorithms>
+#include <algorithm>
 
 namespace {
 
@@ -18,7 +17,7 @@ bool mayMatter(ushort c)
 int nextThatMayMatter(const ushort *data, int from, int size)
 {
     int i = from;
-#ifdef __SSE2__
+#ifdef BRACKWISE_SSE2
     const __m128i zero = _mm_setzero_si128();
     const __m128i carriageReturn = _mm_set1_epi16('\r');
     const __m128i surrogateBits = _mm_set1_epi16(short(0xF800));
@@ -29,7 +28,7 @@ int nextThatMayMatter(const ushort *data, int from, int size)
         const __m128i pairHalf = _mm_cmpeq_epi16(_mm_and_si128(units, surrogateBits), surrogate);
         const int found = _mm_movemask_epi8(_mm_or_si128(control, pairHalf));
         if (found != 0)
-            return i + __builtin_ctz(unsigned(found)) / 2;
+            return i + int(qCountTrailingZeroBits(unsigned(found))) / 2;
     }
 #endif
     while (i < size && !mayMatter(data[i]))

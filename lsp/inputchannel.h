@@ -2,12 +2,23 @@
 
 #include <QByteArray>
 
+#include <memory>
+
+struct InputChannelState;
+
 // Reads a file descriptor in chunks, either waiting for bytes or only taking
-// those already waiting.
+// those already waiting. A thread of its own does the reading, so that
+// "is anything waiting?" needs no system call that only some systems have
+// (poll() on POSIX; Windows pipes offer no such wait that Wine supports too).
+// That thread reads at most a few chunks ahead; it is left behind, blocked in
+// its read, when the channel goes before the input ends.
 class InputChannel
 {
 public:
-    explicit InputChannel(int fd) : fd(fd) {}
+    explicit InputChannel(int fd);
+    ~InputChannel();
+    InputChannel(const InputChannel &) = delete;
+    InputChannel &operator=(const InputChannel &) = delete;
 
     enum Result { BytesRead, NothingWaiting, EndOfInput };
 
@@ -16,7 +27,5 @@ public:
     Result read(bool wait, QByteArray &chunk);
 
 private:
-    bool hasWaitingBytes() const;
-
-    const int fd;
+    std::shared_ptr<InputChannelState> state;
 };

@@ -1,4 +1,5 @@
 #include "serverloop.h"
+#include "standardstreams.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -51,7 +52,10 @@ QString description()
 int main(int argc, char *argv[])
 {
     // A client that goes away must not kill the server before it can say so.
+#ifdef SIGPIPE
     std::signal(SIGPIPE, SIG_IGN);
+#endif
+    prepareStandardStreams();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("brackwise-lsp"));
     QCoreApplication::setApplicationVersion(QStringLiteral(BRACKWISE_VERSION));
