@@ -7,12 +7,15 @@
 #include "taglists.h"
 #include "taglistsinforce.h"
 #include "tags.h"
+#include "textdecoding.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QDropEvent>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QTextBlock>
 #include <QTextBoundaryFinder>
 #include <QTextDocument>
@@ -25,6 +28,8 @@ Brackwise::Brackwise(QWidget *parent) : QTabWidget(parent), ui(new Ui::Brackwise
     ui->input_textEdit->setAcceptRichText(false);
     ui->st_fixedText->viewport()->setCursor(Qt::ArrowCursor);
     ui->dt_fixedText->viewport()->setCursor(Qt::ArrowCursor);
+    // The editor takes drops on its viewport; files dropped there are opened.
+    ui->input_textEdit->viewport()->installEventFilter(this);
     setupFormats();
 }
 
@@ -303,9 +308,7 @@ void Brackwise::moveCheckCursorTo(int position)
 
 void Brackwise::on_paste_button_clicked()
 {
-    errorPositions.clear();
-    errorCount = 0;
-    setStatus(tr("Errors Found: "), Qt::black);
+    forgetCheck();
     // With a selection the editor would give the black format to the selected
     // text only and paste in the format before its cursor.
     QTextCursor cursor = ui->input_textEdit->textCursor();
@@ -316,4 +319,75 @@ void Brackwise::on_paste_button_clicked()
     format.clearProperty(QTextFormat::TextToolTip);
     ui->input_textEdit->setCurrentCharFormat(format);
     ui->input_textEdit->setPlainText(QGuiApplication::clipboard()->text(QClipboard::Clipboard));
+}
+
+// New text in the input is unchecked.
+void Brackwise::forgetCheck()
+{
+    errorPositions.clear();
+    errorCount = 0;
+    setStatus(tr("Errors Found: "), Qt::black);
+}
+
+// --- Opening files ---------------------------------------------------------
+
+bool Brackwise::openFile(const QString &fileName)
+{
+    QString reason;
+    const std::optional<QString> text = markupFileText(fileName, reason);
+    if (!text) {
+        QMessageBox::warning(
+            this, windowTitle(),
+            tr("Cannot open %1: %2.").arg(QDir::toNativeSeparators(fileName), reason));
+        return false;
+    }
+    // A page opened is a new document: none of the old marks carry over.
+    forgetCheck();
+    ui->input_textEdit->setCurrentCharFormat(plainFormat);
+    ui->input_textEdit->setPlainText(*text);
+    return true;
+}
+
+namespace {
+
+// The first local file of a drag, or nothing: text, links and the like are
+// left to the editor, which inserts them as text.
+QString droppedFile(const QMimeData *data)
+{
+    if (!data || !data->hasUrls())
+        return QString();
+    for (const QUrl &url : data->urls()) {
+        if (url.isLocalFile())
+            return url.toLocalFile();
+    }
+    return QString();
+}
+
+} // namespace
+
+bool Brackwise::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != ui->input_textEdit->viewport())
+        return QTabWidget::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+        auto *drag = static_cast<QDragMoveEvent *>(event);
+        if (droppedFile(drag->mimeData()).isEmpty())
+            return false;
+        drag->acceptProposedAction();
+        return true;
+    }
+    case QEvent::Drop: {
+        auto *drop = static_cast<QDropEvent *>(event);
+        const QString fileName = droppedFile(drop->mimeData());
+        if (fileName.isEmpty())
+            return false;
+        drop->acceptProposedAction();
+        openFile(fileName);
+        return true;
+    }
+    default:
+        return false;
+    }
 }

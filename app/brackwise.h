@@ -27,9 +27,17 @@ public:
     bool saveTagListsTo(const QString &fileName);
     bool loadTagListsFrom(const QString &fileName);
 
+    // Replaces the input with a page's text, decoded as brackwise-check
+    // decodes it; shows the warning box and keeps the input on failure.
+    // A file given on the command line or dropped on the input comes here.
+    bool openFile(const QString &fileName);
+
     QStringList singleTagList() const { return singleTags; }
     QStringList doubleTagList() const { return doubleTags; }
     QVector<int> recordedErrorPositions() const { return errorPositions; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private slots:
     void on_addST_button_clicked();
@@ -54,6 +62,7 @@ private:
     void showErrorCount();
     void setStatus(const QString &text, const QColor &colour);
     void moveCheckCursorTo(int position);
+    void forgetCheck();
 
     Ui::Brackwise *ui;
     QStringList defaultSingleTags;
