@@ -66,7 +66,7 @@ template <typename Counts> bool countBlock(const unsigned char *block, Counts &c
     const BlockBits bits = bitsOf(block);
     const int continuation = bits.continuation ? bitCount(bits.continuation) : 0;
     if (const uint64_t lineEnds = bits.lineFeeds | (bits.returns & ~bits.lineFeedsNext)) {
-        const int last = 63 - __builtin_clzll(lineEnds);
+        const int last = 63 - int(qCountLeadingZeroBits(quint64(lineEnds)));
         const uint64_t upToLast = last == 63 ? ~uint64_t(0) : (uint64_t(2) << last) - 1;
         counts.line += bitCount(lineEnds);
         counts.lineStartCodePoints =
@@ -122,7 +122,7 @@ void Utf8Positions::walk()
     size_t next = 0;
     for (size_t word = 0; word < wanted.size(); ++word) {
         for (uint64_t bits = wanted[word]; bits != 0; bits &= bits - 1) {
-            const int byteOffset = int(word * 64) + int(qCountTrailingZeroBits(bits));
+            const int byteOffset = int(word * 64) + int(qCountTrailingZeroBits(quint64(bits)));
             advanceTo(counts, byteOffset);
             const LineColumn at{counts.line, counts.codePoints - counts.lineStartCodePoints + 1};
             answers[next++] = {counts.utf16Offset, at, counts.codePoints};
