@@ -186,6 +186,8 @@ int main(int argc, char **argv)
     registerPair("nodejs-all.html-2MB", [] { return realPageCut("all.html"); });
     registerPair("qt-functions.html-2MB", [] { return realPageCut("functions.html"); });
     registerPair("faults-every-10-lines-2MB", [] { return faultyPage(pageSize, 9); });
+    // about a fault every 220 bytes, denser than the page of the goal
+    registerPair("faults-every-7-lines-2MB", [] { return faultyPage(pageSize, 6); });
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;
