@@ -140,8 +140,9 @@ const QVector<Shape> &pathologicalShapes()
 
 QString faultyPage(int utf8Bytes, int cleanLines)
 {
-    // the faulty line: <foo> in neither list, </foo> and </span> closing
-    // nothing, <p> not closed before </div>; and a comment to colour
+    // the faulty line: <foo> in neither list (its </foo> closes it),
+    // </span> closing nothing, <p> not closed before </div>; and a comment
+    // to colour
     const QString faulty =
         QStringLiteral("<div class=\"entry\"><p>Some <b>bold</b> and "
                        "<foo>odd</foo> text <!-- note --> </span><br>\n</div>\n");

@@ -33,7 +33,7 @@ struct Shape
 
 const QVector<Shape> &pathologicalShapes();
 
-// A page of about the given size made of a line with four faults (unknown
-// tag, two stray closing tags, an unclosed element) followed by cleanLines
-// lines without a fault, repeated; every line has a comment.
+// A page of about the given size made of a line with three faults (an
+// unknown tag, a stray closing tag, an unclosed element) followed by
+// cleanLines lines without a fault, repeated; every line has a comment.
 QString faultyPage(int utf8Bytes, int cleanLines = 0);
