@@ -16,7 +16,6 @@
 
 #ifdef Q_OS_WIN
 #include <io.h>
-#define isatty _isatty
 #else
 #include <unistd.h>
 #endif
@@ -162,6 +161,15 @@ ExitStatus writeFailed(const CheckOptions &options, OutputWriter &out, OutputWri
     return CheckFailed;
 }
 
+bool isTerminal(int fd)
+{
+#ifdef Q_OS_WIN
+    return ::_isatty(fd) != 0;
+#else
+    return ::isatty(fd) == 1;
+#endif
+}
+
 bool isSetAndNotEmpty(const char *variable)
 {
     return !qEnvironmentVariableIsEmpty(variable);
@@ -180,7 +188,7 @@ bool coloursOutput(const CheckOptions &options, const OutputWriter &out)
         return true;
     if (isSetAndNotEmpty("NO_COLOR") || qgetenv("TERM") == "dumb")
         return false;
-    return ::isatty(out.descriptor()) == 1;
+    return isTerminal(out.descriptor());
 }
 
 // A reader that stops reading (head, less quitting) ends the run quietly, as
