@@ -26,6 +26,11 @@ const FaultKindText kindTexts[] = {
      QT_TRANSLATE_NOOP("Brackwise", "Element %1 is not closed.")},
     {FaultKind::UnknownTag, "unknown-tag",
      QT_TRANSLATE_NOOP("Brackwise", "Tag %1 is in neither tag list.")},
+    {FaultKind::UnusedDirective, "unused-directive",
+     QT_TRANSLATE_NOOP("Brackwise", "Directive %1 hides no fault.")},
+    {FaultKind::InvalidDirective, "invalid-directive",
+     QT_TRANSLATE_NOOP("Brackwise", "'%1' is neither a directive nor a fault kind; the comment "
+                                    "hides nothing.")},
 };
 
 const FaultKindText &textsOf(FaultKind kind)
@@ -57,7 +62,8 @@ QString displayedTag(const QString &tag)
 
 bool isWarning(FaultKind kind)
 {
-    return kind == FaultKind::UnknownTag;
+    return kind == FaultKind::UnknownTag || kind == FaultKind::UnusedDirective ||
+           kind == FaultKind::InvalidDirective;
 }
 
 QString faultKindName(FaultKind kind)

@@ -9,6 +9,10 @@ enum class FaultKind {
     StrayClosingTag,     // closing tag that closes no open element
     UnclosedElement,     // double tag whose closing tag does not come
     UnknownTag,          // tag in neither list
+    // Never found by the check: faults of the suppressions written in a page,
+    // which brackwise-check and brackwise-lsp report beside its faults.
+    UnusedDirective,  // a directive that hides no fault
+    InvalidDirective, // a directive or fault kind that does not exist
 };
 
 // One fault: where it starts (UTF-16 code units into the checked text), how
@@ -29,7 +33,8 @@ inline bool operator==(const Fault &a, const Fault &b)
     return a.kind == b.kind && a.offset == b.offset && a.length == b.length && a.tag == b.tag;
 }
 
-// Tags in neither list are warnings; every other fault is an error.
+// Tags in neither list and the faults of directives are warnings; every
+// other fault is an error.
 bool isWarning(FaultKind kind);
 
 // A stable lower-case name such as "stray-closing-tag", for machine output.

@@ -18,8 +18,7 @@ public:
     ByteColumns(const QVector<Fault> &faults, const char *utf8, qint64 size,
                 const FaultPositions &positions);
     // faults in order of offset, in a decoded text, counted as its UTF-8.
-    ByteColumns(const QVector<Fault> &faults, const QString &text,
-                const FaultPositions &positions);
+    ByteColumns(const QVector<Fault> &faults, const QString &text, const FaultPositions &positions);
 
     LineColumn lineColumnAt(int offset) const override;
     int codePointOffset(int offset) const override { return positions.codePointOffset(offset); }

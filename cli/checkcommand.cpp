@@ -5,14 +5,18 @@
 #include "markupchecker.h"
 #include "orderedrun.h"
 #include "outputwriter.h"
+#include "projectconfig.h"
+#include "projectsettings.h"
 #include "reportformat.h"
 #include "taglistsinforce.h"
 #include "visibletext.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <algorithm>
+#include <set>
 
 #ifdef Q_OS_WIN
 #include <io.h>
@@ -35,19 +39,6 @@ QByteArray messageLine(const QString &message)
     return "brackwise-check: " + visibleUtf8(message) + '\n';
 }
 
-// The lists the window starts with, or those of the file that --tags names.
-bool tagListsInForce(const CheckOptions &options, TagLists &lists, QString &error)
-{
-    if (!options.tagListFile) {
-        lists = startingTagLists(QDir::currentPath());
-        return true;
-    }
-    const std::optional<TagLists> fromFile = tagListsOfFile(*options.tagListFile, error);
-    if (fromFile)
-        lists = *fromFile;
-    return fromFile.has_value();
-}
-
 QByteArray tagListText(const TagLists &lists)
 {
     return (lists.singleTags.join(QLatin1Char(',')) + QLatin1Char('\n') +
@@ -62,9 +53,20 @@ struct RunTally
     qint64 faultsReported = 0;
     qint64 errors = 0;
     qint64 warnings = 0; // reported or not
+    int skipped = 0;     // pages and folders the ignore rules left out
+
+    struct BaselineCounts
+    {
+        QString baselineFile;
+        QString key;
+        Baseline::Counts counts;
+    };
+    std::vector<BaselineCounts> baselineCounts; // of the files checked
 
     void add(const FileReport &report)
     {
+        if (!report.baselineKey.isEmpty())
+            baselineCounts.push_back({report.baselineFile, report.baselineKey, report.unbaselined});
         ++filesChecked;
         faultsReported += report.faultCount;
         errors += report.errorCount;
@@ -110,9 +112,9 @@ public:
 private:
     void printUnreadable(const FileReport &report)
     {
-        const QString message = report.noPages
-                                    ? tr("no .html, .htm or .xhtml file under '%1'").arg(report.path)
-                                    : tr("cannot read '%1': %2").arg(report.path, report.error);
+        const QString message =
+            report.noPages ? tr("no .html, .htm or .xhtml file under '%1'").arg(report.path)
+                           : tr("cannot read '%1': %2").arg(report.path, report.error);
         unreadable.append({report.path, message});
         out.flush(); // keep the message after the output of earlier paths
         err.write(messageLine(message));
@@ -126,14 +128,90 @@ private:
 };
 
 // The run's one summary line on standard error: "1 fault in 1 file",
-// "3 faults in 2 files"; the faults counted are those reported.
+// "3 faults in 2 files, 4 skipped"; the faults counted are those reported,
+// the paths skipped those the ignore rules left out.
 QByteArray summaryLine(const RunTally &tally)
 {
     const qint64 faultCount = tally.faultsReported;
     const int fileCount = tally.filesChecked;
     const QString faults = faultCount == 1 ? tr("1 fault") : tr("%1 faults").arg(faultCount);
     const QString files = fileCount == 1 ? tr("1 file") : tr("%1 files").arg(fileCount);
-    return tr("%1 in %2\n").arg(faults, files).toUtf8();
+    if (tally.skipped == 0)
+        return tr("%1 in %2\n").arg(faults, files).toUtf8();
+    return tr("%1 in %2, %3 skipped\n").arg(faults, files).arg(tally.skipped).toUtf8();
+}
+
+// With --suppress-all the checked files' counts replace theirs; with
+// --prune-suppressions they lower them, and the entries of files that are
+// gone are dropped. Each baseline touched is written again.
+bool updateBaselines(const CheckOptions &options, const RunTally &tally, ProjectSettings &project,
+                     QString &error)
+{
+    std::map<QString, Baseline> &baselines = project.baselines();
+    std::set<QString> touched;
+    for (const RunTally::BaselineCounts &file : tally.baselineCounts) {
+        Baseline &baseline = baselines[file.baselineFile];
+        if (options.project.suppressAll)
+            baseline.setCounts(file.key, file.counts);
+        else
+            baseline.lowerCounts(file.key, file.counts);
+        touched.insert(file.baselineFile);
+    }
+    for (const QString &fileName : touched) {
+        Baseline &baseline = baselines[fileName];
+        if (options.project.pruneSuppressions) {
+            const QDir folder = QFileInfo(fileName).absoluteDir();
+            for (const QString &key : baseline.files()) {
+                if (!QFileInfo::exists(folder.filePath(key)))
+                    baseline.removeFile(key);
+            }
+        }
+        if (!baseline.write(fileName, error))
+            return false;
+    }
+    return true;
+}
+
+// The configuration in force for a path, as a brackwise.toml, with where it
+// comes from in comments.
+QByteArray configReport(const CheckOptions &options, ProjectSettings &project, const QString &path,
+                        QString &error)
+{
+    const QFileInfo info(path);
+    const QString directory = info.isDir() ? info.absoluteFilePath() : info.absolutePath();
+    const ConfigReading *reading = project.lookup().forDirectory(directory);
+    if (reading && !reading->config) {
+        error = reading->errors.first().text();
+        return QByteArray();
+    }
+    const FileSettings *settings = project.forDirectory(directory, error);
+    if (!settings)
+        return QByteArray();
+    QString header;
+    ProjectConfig config;
+    const bool hasDefaultFile = QFileInfo::exists(defaultTagListFile(QDir::currentPath()));
+    if (reading) {
+        config = *reading->config;
+        header = tr("# The configuration in force for %1: %2\n").arg(path, config.fileName);
+        if (hasDefaultFile && !options.tagListFile)
+            header += tr("# default.txt of the current directory is not read: brackwise.toml "
+                         "wins over it.\n");
+    } else {
+        header = tr("# No brackwise.toml is in force for %1: these are the defaults.\n").arg(path);
+        if (hasDefaultFile && !options.tagListFile)
+            header += tr("# The tag lists are the built-in ones merged with default.txt of the "
+                         "current directory.\n");
+    }
+    if (options.tagListFile)
+        header += tr("# The tag lists are those of --tags %1.\n").arg(*options.tagListFile);
+    header += tr("# Baseline: %1\n").arg(settings->baselineFile);
+    config.tagLists = settings->lists;
+    QByteArray text;
+    for (const QString &line : header.split(QLatin1Char('\n'))) {
+        if (!line.isEmpty())
+            text += visibleUtf8(line) + '\n';
+    }
+    return text + configText(config);
 }
 
 bool tooManyWarnings(const RunTally &tally, const CheckOptions &options)
@@ -156,8 +234,8 @@ QString outputName(const CheckOptions &options)
 
 ExitStatus writeFailed(const CheckOptions &options, OutputWriter &out, OutputWriter &err)
 {
-    err.write(messageLine(
-        tr("cannot write to %1: %2").arg(outputName(options), out.errorString())));
+    err.write(
+        messageLine(tr("cannot write to %1: %2").arg(outputName(options), out.errorString())));
     return CheckFailed;
 }
 
@@ -198,30 +276,75 @@ bool endedByReader(const OutputWriter &out)
     return out.failed() && out.readerClosed();
 }
 
-} // namespace
+ExitStatus printed(const CheckOptions &options, OutputWriter &out, OutputWriter &err)
+{
+    if (out.flush() || endedByReader(out))
+        return NoFaultFound;
+    return writeFailed(options, out, err);
+}
 
-namespace {
+// The settings of every input, or the first reason why one has none.
+bool settingsOfInputs(const QVector<Input> &inputs, ProjectSettings &project,
+                      QVector<const FileSettings *> &settings, QString &error)
+{
+    for (const Input &input : inputs) {
+        const QString directory = input.fileName.isEmpty()
+                                      ? QDir::currentPath()
+                                      : QFileInfo(input.fileName).absolutePath();
+        const FileSettings *found = project.forDirectory(directory, error);
+        if (!found)
+            return false;
+        settings.append(found);
+    }
+    return true;
+}
 
-ExitStatus runOn(const CheckOptions &options, const TagLists &lists, OutputWriter &out,
+ExitStatus configFailed(const QStringList &errors, const QString &error, OutputWriter &err)
+{
+    for (const QString &line : errors)
+        err.write(messageLine(line));
+    if (errors.isEmpty())
+        err.write(messageLine(error));
+    return CheckFailed;
+}
+
+ExitStatus runOn(const CheckOptions &options, ProjectSettings &project, OutputWriter &out,
                  OutputWriter &err)
 {
+    QString error;
+    if (options.project.printConfigPath) {
+        const QByteArray text =
+            configReport(options, project, *options.project.printConfigPath, error);
+        if (text.isEmpty())
+            return configFailed(project.configErrors(), error, err);
+        out.write(text);
+        return printed(options, out, err);
+    }
     if (options.printTags) {
-        out.write(tagListText(lists));
-        if (out.flush() || endedByReader(out))
-            return NoFaultFound;
-        return writeFailed(options, out, err);
+        const FileSettings *settings = project.forDirectory(QDir::currentPath(), error);
+        if (!settings)
+            return configFailed(project.configErrors(), error, err);
+        out.write(tagListText(settings->lists));
+        return printed(options, out, err);
     }
 
-    const QVector<Input> inputs = collectInputs(options.paths, options.standardInputName);
-    const MarkupChecker checker(lists.singleTags, lists.doubleTags);
-    const ReportChoice choice{options.format, options.quiet, coloursOutput(options, out),
-                              options.byteColumns && options.format == OutputFormat::Text};
+    InputFilter filter{&project.lookup(), options.project.forceExclude};
+    const QVector<Input> inputs = collectInputs(options.paths, options.standardInputName, filter);
+    QVector<const FileSettings *> settings;
+    if (!settingsOfInputs(inputs, project, settings, error) || !project.configErrors().isEmpty())
+        return configFailed(project.configErrors(), error, err);
+    ReportChoice choice{options.format, options.quiet, coloursOutput(options, out),
+                        options.byteColumns && options.format == OutputFormat::Text};
+    choice.reportUnusedDirectives = options.project.reportUnusedDirectives;
+    choice.includeSuppressed = options.project.includeSuppressed;
+    choice.baselineAll = options.project.suppressAll;
     ReportPrinter printer(options.format, out, err);
+    printer.tally.skipped = filter.skipped;
     printer.begin();
     runInOrder(
         inputs.size(), std::min(options.threadCount, maxThreads),
         [&](int index, QByteArray &readBuffer) {
-            return checkInput(inputs.at(index), checker, choice, readBuffer);
+            return checkInput(inputs.at(index), *settings.at(index), choice, readBuffer);
         },
         [&](FileReport &&report) { return printer.print(report); });
     if (!out.failed())
@@ -231,6 +354,11 @@ ExitStatus runOn(const CheckOptions &options, const TagLists &lists, OutputWrite
     if (out.failed() || !out.flush())
         return writeFailed(options, out, err);
 
+    if ((options.project.suppressAll || options.project.pruneSuppressions) &&
+        !updateBaselines(options, printer.tally, project, error)) {
+        err.write(messageLine(error));
+        return CheckFailed;
+    }
     err.write(summaryLine(printer.tally));
     if (tooManyWarnings(printer.tally, options))
         err.write(messageLine(tr("too many warnings: %1, at most %2 allowed")
@@ -245,31 +373,26 @@ ExitStatus runOn(const CheckOptions &options, const TagLists &lists, OutputWrite
 
 ExitStatus runCheckCommand(const CheckOptions &options, OutputWriter &out, OutputWriter &err)
 {
-    TagLists lists;
-    QString error;
-    if (!tagListsInForce(options, lists, error)) {
-        err.write(messageLine(error));
-        return CheckFailed;
-    }
+    ProjectSettings project(options);
     if (!options.outputFile)
-        return runOn(options, lists, out, err);
+        return runOn(options, project, out, err);
     // Written beside the file and put in its place only when whole, so that a
     // failed run never leaves half a report, nor spoils an earlier one.
     QSaveFile file(*options.outputFile);
     if (!file.open(QIODevice::WriteOnly)) {
-        err.write(messageLine(
-            tr("cannot write to %1: %2").arg(outputName(options), file.errorString())));
+        err.write(
+            messageLine(tr("cannot write to %1: %2").arg(outputName(options), file.errorString())));
         return CheckFailed;
     }
     OutputWriter fileOut(int(file.handle()));
-    const ExitStatus status = runOn(options, lists, fileOut, err);
+    const ExitStatus status = runOn(options, project, fileOut, err);
     if (fileOut.failed()) {
         file.cancelWriting();
         return CheckFailed;
     }
     if (!file.commit()) {
-        err.write(messageLine(
-            tr("cannot write to %1: %2").arg(outputName(options), file.errorString())));
+        err.write(
+            messageLine(tr("cannot write to %1: %2").arg(outputName(options), file.errorString())));
         return CheckFailed;
     }
     return status;

@@ -42,7 +42,8 @@ QByteArray CheckstyleReport::documentStart() const
 }
 
 QByteArray CheckstyleReport::fileEntry(const QString &path, const QVector<Fault> &faults,
-                                       const FaultPositions &positions) const
+                                       const FaultPositions &positions,
+                                       const FaultDetails &details) const
 {
     QByteArray entry;
     QXmlStreamWriter writer(&entry);
@@ -53,7 +54,7 @@ QByteArray CheckstyleReport::fileEntry(const QString &path, const QVector<Fault>
         writer.writeEmptyElement(QStringLiteral("error"));
         writer.writeAttribute(QStringLiteral("line"), QString::number(at.line));
         writer.writeAttribute(QStringLiteral("column"), QString::number(at.column));
-        writer.writeAttribute(QStringLiteral("severity"), isWarning(fault.kind)
+        writer.writeAttribute(QStringLiteral("severity"), details.isWarning(fault.kind)
                                                               ? QStringLiteral("warning")
                                                               : QStringLiteral("error"));
         writer.writeAttribute(QStringLiteral("message"), xmlSafe(faultMessage(fault)));

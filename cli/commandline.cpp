@@ -105,8 +105,7 @@ CommandLine parseCommandLine(const QStringList &arguments)
         tr("Report errors only; warnings still count for --max-warnings."));
     const QCommandLineOption maxWarningsOption(
         QStringLiteral("max-warnings"),
-        tr("Fail (exit status 1) when more than N warnings are found; 0 fails on any."),
-        tr("N"));
+        tr("Fail (exit status 1) when more than N warnings are found; 0 fails on any."), tr("N"));
     const QCommandLineOption colourOption(
         QStringLiteral("color"),
         tr("Colour the text output: auto (on a terminal, unless NO_COLOR is set; FORCE_COLOR "
@@ -127,6 +126,7 @@ CommandLine parseCommandLine(const QStringList &arguments)
     parser.addOptions({formatOption, tagsOption, printTagsOption, jobsOption, quietOption,
                        maxWarningsOption, colourOption, outputFileOption, standardInputNameOption,
                        columnUnitOption});
+    const ProjectOptionParser projectOptions(parser);
     parser.addPositionalArgument(
         QStringLiteral("PATH"), tr("Files, directories or - for standard input."), tr("[PATH...]"));
 
@@ -153,8 +153,7 @@ CommandLine parseCommandLine(const QStringList &arguments)
                               .arg(parser.value(colourOption)));
     const QString columnUnit = parser.value(columnUnitOption);
     if (columnUnit != QLatin1String("character") && columnUnit != QLatin1String("byte"))
-        return usageError(
-            tr("Unknown column unit '%1': use character or byte.").arg(columnUnit));
+        return usageError(tr("Unknown column unit '%1': use character or byte.").arg(columnUnit));
     options.byteColumns = columnUnit == QLatin1String("byte");
     if (parser.isSet(outputFileOption))
         options.outputFile = parser.value(outputFileOption);
@@ -173,6 +172,9 @@ CommandLine parseCommandLine(const QStringList &arguments)
                 tr("Invalid number of warnings '%1'.").arg(parser.value(maxWarningsOption)));
     }
     options.quiet = parser.isSet(quietOption);
+    const QString projectError = projectOptions.read(parser, options.format, options.project);
+    if (!projectError.isEmpty())
+        return usageError(projectError);
     if (parser.isSet(tagsOption))
         options.tagListFile = parser.value(tagsOption);
     options.printTags = parser.isSet(printTagsOption);

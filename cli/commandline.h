@@ -1,5 +1,6 @@
 #pragma once
 
+#include "projectoptions.h"
 #include "reportformat.h"
 
 #include <QString>
@@ -14,12 +15,13 @@ struct CheckOptions
     int threadCount = 1;
     std::optional<QString> tagListFile; // none: the built-in lists merged with default.txt
     bool printTags = false;
-    bool quiet = false;    // report errors only
-    int maxWarnings = -1;  // more warnings than this fail the run; -1: any number passes
+    bool quiet = false;   // report errors only
+    int maxWarnings = -1; // more warnings than this fail the run; -1: any number passes
     ColourChoice colour = ColourChoice::Auto;
-    bool byteColumns = false; // the text output's columns in UTF-8 bytes
+    bool byteColumns = false;          // the text output's columns in UTF-8 bytes
     std::optional<QString> outputFile; // none: standard output
     QString standardInputName = QStringLiteral("-");
+    ProjectOptions project;
     QStringList paths;
 };
 

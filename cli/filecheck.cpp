@@ -1,15 +1,19 @@
 #include "filecheck.h"
 
 #include "bytecolumns.h"
+#include "directives.h"
 #include "faultpoints.h"
 #include "inputbytes.h"
 #include "inputtext.h"
 #include "markupchecker.h"
+#include "projectsettings.h"
 #include "textpositions.h"
 #include "utf8.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <algorithm>
+#include <numeric>
 #include <utility>
 
 namespace {
@@ -29,21 +33,68 @@ bool checksWithoutDecoding(const char *data, qint64 size)
 // The faults to report, by place: the matcher finds an element's unclosed
 // children before the element itself, and editors and readers want them in
 // the order of the text.
-void arrangeFaults(QVector<Fault> &faults, bool errorsOnly)
+template <typename Item> void sortByPlace(QVector<Fault> &faults, QVector<Item> &items)
 {
-    if (errorsOnly) {
-        faults.erase(std::remove_if(faults.begin(), faults.end(),
-                                    [](const Fault &fault) { return isWarning(fault.kind); }),
-                     faults.end());
-    }
     const auto byOffset = [](const Fault &a, const Fault &b) { return a.offset < b.offset; };
-    if (!std::is_sorted(faults.begin(), faults.end(), byOffset))
-        std::stable_sort(faults.begin(), faults.end(), byOffset);
+    if (std::is_sorted(faults.begin(), faults.end(), byOffset))
+        return;
+    QVector<int> order(faults.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](int a, int b) { return faults.at(a).offset < faults.at(b).offset; });
+    QVector<Fault> sortedFaults;
+    QVector<Item> sortedItems;
+    for (int i : order) {
+        sortedFaults.append(faults.at(i));
+        sortedItems.append(items.at(i));
+    }
+    faults = std::move(sortedFaults);
+    items = std::move(sortedItems);
+}
+
+// The faults of the directives themselves: those that name what does not
+// exist, and with --report-unused-directives those that hide nothing.
+void addDirectiveFaults(const QVector<Directive> &directives, const DirectiveMatch &match,
+                        bool reportUnused, QVector<Fault> &faults, QVector<TextPoint> *points)
+{
+    const auto add = [&](const Directive &d, FaultKind kind, const QString &tag) {
+        faults.append({kind, d.start.offset, d.after.offset - d.start.offset, tag});
+        if (points)
+            *points << d.start << d.after;
+    };
+    for (const Directive &d : directives) {
+        if (!d.problem.isEmpty())
+            add(d, FaultKind::InvalidDirective, d.unknownWord);
+    }
+    if (reportUnused) {
+        for (int index : unusedDirectives(directives, match))
+            add(directives.at(index), FaultKind::UnusedDirective, directives.at(index).words);
+    }
+    if (points) {
+        std::sort(points->begin(), points->end(),
+                  [](const TextPoint &a, const TextPoint &b) { return a.offset < b.offset; });
+    }
+}
+
+void dropKindsOff(QVector<Fault> &faults, const SeverityTable &severity)
+{
+    faults.erase(
+        std::remove_if(faults.begin(), faults.end(),
+                       [&](const Fault &f) { return severity.of(f.kind) == Severity::Off; }),
+        faults.end());
+}
+
+QString baselineKeyOf(const Input &input, const FileSettings &settings)
+{
+    if (input.fileName.isEmpty())
+        return QString();
+    return ProjectSettings::baselineKey(settings.baselineFile,
+                                        QFileInfo(input.fileName).absoluteFilePath());
 }
 
 } // namespace
 
-FileReport checkInput(const Input &input, const MarkupChecker &checker, const ReportChoice &choice,
+FileReport checkInput(const Input &input, const FileSettings &settings, const ReportChoice &choice,
                       QByteArray &readBuffer)
 {
     FileReport report;
@@ -62,37 +113,88 @@ FileReport checkInput(const Input &input, const MarkupChecker &checker, const Re
     CheckResult result;
     QVector<TextPoint> points;
     QString text;
+    QVector<Directive> directives;
     const bool asBytes = checksWithoutDecoding(bytes.data(), bytes.size());
     if (asBytes) {
-        result = checker.checkUtf8(bytes.data(), int(bytes.size()), &points);
+        result = settings.checker->checkUtf8(bytes.data(), int(bytes.size()), &points);
+        directives = findDirectives(bytes.data(), int(bytes.size()));
     } else {
         text = decodeInputText(bytes);
-        result = checker.check(text);
+        result = settings.checker->check(text);
+        directives = findDirectives(text);
     }
     if (!bytes.intact()) {
         report.error = tr("the file shrank while it was read");
         return report;
     }
-    report.warningCount = int(std::count_if(result.faults.begin(), result.faults.end(),
-                                            [](const Fault &fault) { return isWarning(fault.kind); }));
-    report.errorCount = result.faults.size() - report.warningCount;
-    arrangeFaults(result.faults, choice.errorsOnly);
-    report.faultCount = result.faults.size();
+    QVector<Fault> &faults = result.faults;
+    dropKindsOff(faults, settings.severity);
+    const TextPositions textPositions(text);
+    const DirectiveMatch match = asBytes ? matchDirectives(directives, faults, FaultPoints(points))
+                                         : matchDirectives(directives, faults, textPositions);
+    QVector<FaultSuppression> suppressions(faults.size());
+    for (int i = 0; i < faults.size(); ++i) {
+        if (match.hiddenBy.at(i) >= 0)
+            suppressions[i] = {FaultSuppression::InSource,
+                               directives.at(match.hiddenBy.at(i)).reason};
+    }
+    addDirectiveFaults(directives, match, choice.reportUnusedDirectives, faults,
+                       asBytes ? &points : nullptr);
+    dropKindsOff(faults, settings.severity);
+    suppressions.resize(faults.size());
+
+    QVector<bool> hidden(faults.size());
+    for (int i = 0; i < faults.size(); ++i)
+        hidden[i] = suppressions.at(i).kind != FaultSuppression::None;
+    report.baselineFile = settings.baselineFile;
+    report.baselineKey = baselineKeyOf(input, settings);
+    report.unbaselined = countFaults(faults, hidden);
+    if (!report.baselineKey.isEmpty()) {
+        const QVector<bool> byBaseline =
+            choice.baselineAll
+                ? QVector<bool>(faults.size(), true)
+                : hiddenByBaseline(*settings.baseline, report.baselineKey, faults, hidden);
+        for (int i = 0; i < faults.size(); ++i) {
+            if (!hidden.at(i) && byBaseline.at(i)) {
+                suppressions[i] = {FaultSuppression::External, QString()};
+                hidden[i] = true;
+            }
+        }
+    }
+
+    // Only faults that are shown count; warnings that --quiet leaves out do.
+    QVector<Fault> listed;
+    QVector<FaultSuppression> listedSuppressions;
+    for (int i = 0; i < faults.size(); ++i) {
+        const bool warning = settings.severity.isWarning(faults.at(i).kind);
+        if (!hidden.at(i))
+            ++(warning ? report.warningCount : report.errorCount);
+        if ((hidden.at(i) && !choice.includeSuppressed) || (warning && choice.errorsOnly))
+            continue;
+        listed.append(faults.at(i));
+        listedSuppressions.append(suppressions.at(i));
+    }
+    sortByPlace(listed, listedSuppressions);
+    report.faultCount = int(
+        std::count_if(listedSuppressions.begin(), listedSuppressions.end(),
+                      [](const FaultSuppression &s) { return s.kind == FaultSuppression::None; }));
     const ReportFormat &writer = reportFormat(choice.format, choice.coloured);
-    const QVector<Fault> &faults = result.faults;
+    const FaultDetails details{settings.severity, choice.includeSuppressed
+                                                      ? listedSuppressions
+                                                      : QVector<FaultSuppression>()};
     if (asBytes) {
         const FaultPoints positions(std::move(points));
         report.output =
             choice.byteColumns
-                ? writer.fileEntry(input.path, faults,
-                                   ByteColumns(faults, bytes.data(), bytes.size(), positions))
-                : writer.fileEntry(input.path, faults, positions);
+                ? writer.fileEntry(input.path, listed,
+                                   ByteColumns(listed, bytes.data(), bytes.size(), positions),
+                                   details)
+                : writer.fileEntry(input.path, listed, positions, details);
     } else {
-        const TextPositions positions(text);
         report.output = choice.byteColumns
-                            ? writer.fileEntry(input.path, faults,
-                                               ByteColumns(faults, text, positions))
-                            : writer.fileEntry(input.path, faults, positions);
+                            ? writer.fileEntry(input.path, listed,
+                                               ByteColumns(listed, text, textPositions), details)
+                            : writer.fileEntry(input.path, listed, textPositions, details);
     }
     return report;
 }

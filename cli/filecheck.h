@@ -1,23 +1,27 @@
 #pragma once
 
+#include "baseline.h"
 #include "inputlist.h"
 #include "reportformat.h"
 
 #include <QByteArray>
 #include <QString>
 
-class MarkupChecker;
+struct FileSettings;
 
 // What the output needs of one checked input; the text itself is gone.
 struct FileReport
 {
     QString path;
-    QString error; // why the input could not be read; empty when it was read
+    QString error;        // why the input could not be read; empty when it was read
     bool noPages = false; // a directory with nothing to check
-    int faultCount = 0; // the faults reported
+    int faultCount = 0;   // the faults reported
     int errorCount = 0;
-    int warningCount = 0; // reported or not
-    QByteArray output; // the faults, formatted
+    int warningCount = 0;         // reported or not
+    QByteArray output;            // the faults, formatted
+    QString baselineFile;         // the baseline that holds the file
+    QString baselineKey;          // the file's key in it; empty for standard input
+    Baseline::Counts unbaselined; // the faults a baseline would count
 };
 
 // What of the faults goes into the output, and how.
@@ -27,12 +31,17 @@ struct ReportChoice
     bool errorsOnly = false; // warnings are counted but not reported
     bool coloured = false;
     bool byteColumns = false; // the text output's columns in UTF-8 bytes, not characters
+    bool reportUnusedDirectives = false;
+    bool includeSuppressed = false; // list hidden faults, marked, in formats that can
+    bool baselineAll = false;       // the baseline hides every fault: --suppress-all
 };
 
 // Reads and checks one input (its bytes where they lie when they are
 // well-formed UTF-8 without a byte-order mark, else its decoded text), then
 // formats its faults in the order of their place in the text (the check's
 // own order where two start together). Small inputs are read into
-// readBuffer, which the calling thread keeps from input to input.
-FileReport checkInput(const Input &input, const MarkupChecker &checker, const ReportChoice &choice,
+// readBuffer, which the calling thread keeps from input to input. The
+// severities in force leave kinds out, then the directives in the page and
+// the baseline hide faults, in that order.
+FileReport checkInput(const Input &input, const FileSettings &settings, const ReportChoice &choice,
                       QByteArray &readBuffer);

@@ -43,12 +43,13 @@ QByteArray place(const Fault &fault, const FaultPositions &positions)
 } // namespace
 
 QByteArray GithubReport::fileEntry(const QString &path, const QVector<Fault> &faults,
-                                   const FaultPositions &positions) const
+                                   const FaultPositions &positions,
+                                   const FaultDetails &details) const
 {
     const QByteArray file = escapedProperty(path);
     QByteArray lines;
     for (const Fault &fault : faults) {
-        lines += isWarning(fault.kind) ? "::warning file=" : "::error file=";
+        lines += details.isWarning(fault.kind) ? "::warning file=" : "::error file=";
         lines += file + ',' + place(fault, positions);
         lines += ",title=" + escapedProperty(faultKindName(fault.kind));
         lines += "::" + visibleUtf8(escapedData(faultMessage(fault))) + '\n';

@@ -14,5 +14,6 @@ class GithubReport : public ReportFormat
 {
 public:
     QByteArray fileEntry(const QString &path, const QVector<Fault> &faults,
-                         const FaultPositions &positions) const override;
+                         const FaultPositions &positions,
+                         const FaultDetails &details) const override;
 };

@@ -21,7 +21,7 @@ QString fingerprint(const QString &path, const QString &kind, const QString &tag
     return QString::fromLatin1(hash.result().toHex());
 }
 
-QJsonObject issue(const QString &path, const Fault &fault, int line, int rank)
+QJsonObject issue(const QString &path, const Fault &fault, bool warning, int line, int rank)
 {
     const QString kind = faultKindName(fault.kind);
     const QJsonObject location{
@@ -30,8 +30,7 @@ QJsonObject issue(const QString &path, const Fault &fault, int line, int rank)
     return QJsonObject{
         {QStringLiteral("description"), faultMessage(fault)},
         {QStringLiteral("check_name"), kind},
-        {QStringLiteral("severity"),
-         isWarning(fault.kind) ? QStringLiteral("minor") : QStringLiteral("major")},
+        {QStringLiteral("severity"), warning ? QStringLiteral("minor") : QStringLiteral("major")},
         {QStringLiteral("location"), location},
         {QStringLiteral("fingerprint"), fingerprint(path, kind, fault.tag, rank)},
     };
@@ -40,7 +39,8 @@ QJsonObject issue(const QString &path, const Fault &fault, int line, int rank)
 } // namespace
 
 QByteArray GitlabReport::fileEntry(const QString &path, const QVector<Fault> &faults,
-                                   const FaultPositions &positions) const
+                                   const FaultPositions &positions,
+                                   const FaultDetails &details) const
 {
     // GitLab names files with '/', on Windows runners too, and so do the
     // fingerprints, which then stay the same on every system.
@@ -53,7 +53,8 @@ QByteArray GitlabReport::fileEntry(const QString &path, const QVector<Fault> &fa
         if (!entry.isEmpty())
             entry += ",\n";
         entry +=
-            QJsonDocument(issue(repositoryPath, fault, line, rank)).toJson(QJsonDocument::Compact);
+            QJsonDocument(issue(repositoryPath, fault, details.isWarning(fault.kind), line, rank))
+                .toJson(QJsonDocument::Compact);
     }
     return entry;
 }

@@ -2,6 +2,7 @@
 
 #include "localpath.h"
 #include "markupsuffix.h"
+#include "projectwalk.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -35,6 +36,37 @@ struct Found
     Input input;
     QString key;
 };
+
+// The ignore rules of one directory walk, counting what they leave out.
+class WalkIgnores
+{
+public:
+    WalkIgnores(InputFilter &filter, const QString &start)
+        : walk(*filter.configs, localFromPath(start)), skipped(filter.skipped)
+    {
+    }
+
+    void enter(const QString &directory, bool hasGitignore)
+    {
+        walk.enter(localFromPath(directory), hasGitignore);
+    }
+    void leave() { walk.leave(); }
+
+    bool skips(const QByteArray &path, const QByteArray &name, bool isDirectory)
+    {
+        if (!walk.skips(path, name, isDirectory))
+            return false;
+        if (name != ".git")
+            ++skipped;
+        return true;
+    }
+
+private:
+    ProjectWalk walk;
+    int &skipped;
+};
+
+const QByteArray gitignoreName(".gitignore");
 
 #ifndef Q_OS_WIN
 
@@ -98,8 +130,15 @@ bool listDirectory(const QString &directory, std::vector<DirectoryEntry> &entrie
 // The key of a file in a directory whose resolved name is resolvedDirectory:
 // since no directory link is followed, it is that name and the file's own,
 // except for a link to a file, which resolves on its own.
+bool hasGitignore(const std::vector<DirectoryEntry> &entries)
+{
+    return std::any_of(entries.begin(), entries.end(),
+                       [](const DirectoryEntry &entry) { return entry.name == gitignoreName; });
+}
+
+// The ignore rules judge folders and pages by their resolved names.
 void collectDirectory(const QString &directory, const QString &resolvedDirectory,
-                      std::vector<Found> &found)
+                      std::vector<Found> &found, WalkIgnores &ignores)
 {
     std::vector<DirectoryEntry> entries;
     QString error;
@@ -107,22 +146,28 @@ void collectDirectory(const QString &directory, const QString &resolvedDirectory
         found.push_back({{directory, QString(), error}, resolvedDirectory});
         return;
     }
+    ignores.enter(resolvedDirectory, hasGitignore(entries));
     const QByteArray prefix = localFromPath(joinPath(directory, QString()));
+    const QByteArray resolvedPrefix = localFromPath(joinPath(resolvedDirectory, QString()));
     for (const DirectoryEntry &entry : entries) {
         const QByteArray fileName = prefix + entry.name;
         const unsigned char type = entry.type != DT_UNKNOWN ? entry.type : typeOf(fileName);
         const QString name = pathFromLocal(entry.name);
         if (type == DT_DIR) {
-            collectDirectory(joinPath(directory, name), joinPath(resolvedDirectory, name), found);
+            if (!ignores.skips(resolvedPrefix + entry.name, entry.name, true))
+                collectDirectory(joinPath(directory, name), joinPath(resolvedDirectory, name),
+                                 found, ignores);
             continue;
         }
         // Links to files count as files; links to directories are not followed.
-        if (!hasMarkupSuffix(QLatin1String(entry.name)) || !isFile(type, fileName))
+        if (!hasMarkupSuffix(QLatin1String(entry.name)) || !isFile(type, fileName) ||
+            ignores.skips(resolvedPrefix + entry.name, entry.name, false))
             continue;
         const QString path = joinPath(directory, name);
         const QString key = type == DT_LNK ? resolvedPath(path) : joinPath(resolvedDirectory, name);
         found.push_back({{path, path, QString()}, key});
     }
+    ignores.leave();
 }
 
 bool isDirectory(const QString &path)
@@ -139,7 +184,7 @@ QString resolvedPath(const QString &path)
 }
 
 void collectDirectory(const QString &directory, const QString &resolvedDirectory,
-                      std::vector<Found> &found)
+                      std::vector<Found> &found, WalkIgnores &ignores)
 {
     if (!QDir(directory).isReadable()) {
         found.push_back({{directory, QString(),
@@ -149,15 +194,21 @@ void collectDirectory(const QString &directory, const QString &resolvedDirectory
     }
     const QFileInfoList entries = QDir(directory).entryInfoList(
         QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::NoSort);
+    ignores.enter(resolvedDirectory, QFileInfo::exists(joinPath(directory, ".gitignore")));
+    const QByteArray resolvedPrefix = localFromPath(joinPath(resolvedDirectory, QString()));
     for (const QFileInfo &entry : entries) {
         const QString path = joinPath(directory, entry.fileName());
+        const QByteArray name = localFromPath(entry.fileName());
         if (entry.isDir()) {
-            if (!entry.isSymLink())
-                collectDirectory(path, joinPath(resolvedDirectory, entry.fileName()), found);
-        } else if (entry.isFile() && hasMarkupSuffix(entry.fileName())) {
+            if (!entry.isSymLink() && !ignores.skips(resolvedPrefix + name, name, true))
+                collectDirectory(path, joinPath(resolvedDirectory, entry.fileName()), found,
+                                 ignores);
+        } else if (entry.isFile() && hasMarkupSuffix(entry.fileName()) &&
+                   !ignores.skips(resolvedPrefix + name, name, false)) {
             found.push_back({{path, path, QString()}, resolvedPath(path)});
         }
     }
+    ignores.leave();
 }
 
 bool isDirectory(const QString &path)
@@ -167,10 +218,12 @@ bool isDirectory(const QString &path)
 
 #endif
 
-std::vector<Found> directoryInputs(const QString &directory)
+std::vector<Found> directoryInputs(const QString &directory, InputFilter &filter)
 {
     std::vector<Found> found;
-    collectDirectory(directory, resolvedPath(directory), found);
+    const QString resolved = resolvedPath(directory);
+    WalkIgnores ignores(filter, resolved);
+    collectDirectory(directory, resolved, found, ignores);
     std::sort(found.begin(), found.end(),
               [](const Found &a, const Found &b) { return a.input.path < b.input.path; });
     return found;
@@ -196,6 +249,23 @@ private:
     QSet<QString> seen;
 };
 
+// Whether --force-exclude leaves out a path named on the command line.
+bool leftOutByName(const QString &path, bool isDirectory, InputFilter &filter)
+{
+    if (!filter.forceExclude)
+        return false;
+    const QString resolved = resolvedPath(path);
+    if (resolved.isEmpty())
+        return false;
+    const ConfigReading *reading = filter.configs->forDirectory(QFileInfo(resolved).absolutePath());
+    const ProjectConfig *config = reading && reading->config ? &*reading->config : nullptr;
+    const bool ignored =
+        isPathIgnored(localFromPath(resolved), isDirectory, !config || config->respectGitignore,
+                      config ? &config->exclude : nullptr);
+    filter.skipped += ignored ? 1 : 0;
+    return ignored;
+}
+
 } // namespace
 
 bool isStandardInput(const Input &input)
@@ -203,7 +273,8 @@ bool isStandardInput(const Input &input)
     return input.fileName.isEmpty() && input.error.isEmpty();
 }
 
-QVector<Input> collectInputs(const QStringList &paths, const QString &standardInputName)
+QVector<Input> collectInputs(const QStringList &paths, const QString &standardInputName,
+                             InputFilter &filter)
 {
     const Input standardInput{standardInputName, QString(), QString()};
     if (paths.isEmpty())
@@ -218,14 +289,16 @@ QVector<Input> collectInputs(const QStringList &paths, const QString &standardIn
         if (given == QLatin1String("-")) {
             collector.add(standardInput, standardInputKey);
         } else if (isDirectory(path)) {
-            const std::vector<Found> found = directoryInputs(path);
+            if (leftOutByName(path, true, filter))
+                continue;
+            const std::vector<Found> found = directoryInputs(path, filter);
             if (found.empty()) {
                 Input nothing{path, QString(), QStringLiteral("no page"), true};
                 collector.add(nothing, QString());
             }
             for (const Found &file : found)
                 collector.add(file.input, file.key);
-        } else {
+        } else if (!leftOutByName(path, false, filter)) {
             collector.add({path, path, QString()}, resolvedPath(path));
         }
     }

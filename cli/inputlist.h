@@ -7,10 +7,20 @@
 // One text to check, in the order of the output.
 struct Input
 {
-    QString path;     // as shown in the output; "-" or the name given for standard input
-    QString fileName; // what to open; empty for standard input
-    QString error;    // why the path could not be read, when it could not
+    QString path;         // as shown in the output; "-" or the name given for standard input
+    QString fileName;     // what to open; empty for standard input
+    QString error;        // why the path could not be read, when it could not
     bool noPages = false; // a directory with no page under it: nothing to check
+};
+
+class ConfigLookup;
+
+// What the ignore rules leave out of a run's inputs.
+struct InputFilter
+{
+    ConfigLookup *configs;
+    bool forceExclude = false; // also paths named on the command line
+    int skipped = 0;           // pages and folders left out
 };
 
 // Expands the paths given on the command line: a directory stands for the
@@ -20,6 +30,11 @@ struct Input
 // Each file comes once, where it is first named, however many paths lead to
 // it (a file given twice, or also found in a directory given, or a link to
 // a file listed already).
-QVector<Input> collectInputs(const QStringList &paths, const QString &standardInputName);
+// The ignore rules leave out what a directory walk finds: the .gitignore
+// files of its work tree and the exclude list of the brackwise.toml in force
+// for each folder (see ProjectWalk). A path named on the command line is
+// left out only with forceExclude.
+QVector<Input> collectInputs(const QStringList &paths, const QString &standardInputName,
+                             InputFilter &filter);
 
 bool isStandardInput(const Input &input);

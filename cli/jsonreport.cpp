@@ -5,7 +5,7 @@
 #include <QJsonObject>
 
 QByteArray JsonReport::fileEntry(const QString &path, const QVector<Fault> &faults,
-                                 const FaultPositions &positions) const
+                                 const FaultPositions &positions, const FaultDetails &) const
 {
     QJsonArray faultArray;
     for (const Fault &fault : faults) {

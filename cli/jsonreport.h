@@ -9,7 +9,8 @@ class JsonReport : public ReportFormat
 public:
     QByteArray documentStart() const override { return "{\"files\":["; }
     QByteArray fileEntry(const QString &path, const QVector<Fault> &faults,
-                         const FaultPositions &positions) const override;
+                         const FaultPositions &positions,
+                         const FaultDetails &details) const override;
     QByteArray firstEntryPrefix() const override { return "\n"; }
     QByteArray entrySeparator() const override { return ",\n"; }
     QByteArray documentEnd(const QVector<UnreadablePath> &) const override { return "\n]}\n"; }

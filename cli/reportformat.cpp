@@ -26,7 +26,7 @@ struct FormatWriter
 const FormatWriter formatWriters[] = {
     {OutputFormat::Text, &textReport},     {OutputFormat::Json, &jsonReport},
     {OutputFormat::Sarif, &sarifReport},   {OutputFormat::Checkstyle, &checkstyleReport},
-    {OutputFormat::Gitlab, &gitlabReport},   {OutputFormat::Github, &githubReport},
+    {OutputFormat::Gitlab, &gitlabReport}, {OutputFormat::Github, &githubReport},
 };
 
 } // namespace

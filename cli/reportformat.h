@@ -2,6 +2,7 @@
 
 #include "checkresult.h"
 #include "faultpositions.h"
+#include "severity.h"
 
 #include <QByteArray>
 #include <QString>
@@ -14,6 +15,28 @@ struct UnreadablePath
 {
     QString path;
     QString message;
+};
+
+// How a fault listed although hidden was hidden: by a directive in the page
+// (with its reason) or by the baseline. Only SARIF lists such faults, and
+// only when asked to.
+struct FaultSuppression
+{
+    enum Kind { None, InSource, External };
+    Kind kind = None;
+    QString justification;
+};
+
+// What a format needs to know of a file's faults beside the faults: the
+// severity in force for each kind and, when hidden faults are listed, how
+// each fault was hidden.
+struct FaultDetails
+{
+    const SeverityTable &severity;
+    QVector<FaultSuppression> suppressions; // empty, or one per fault
+
+    bool isWarning(FaultKind kind) const { return severity.isWarning(kind); }
+    FaultSuppression suppressionOf(int fault) const { return suppressions.value(fault); }
 };
 
 // One output format of brackwise-check. A document is written piece by
@@ -30,7 +53,8 @@ public:
     // The faults of one file in the order the check found them; empty when
     // the format lists nothing for the file.
     virtual QByteArray fileEntry(const QString &path, const QVector<Fault> &faults,
-                                 const FaultPositions &positions) const = 0;
+                                 const FaultPositions &positions,
+                                 const FaultDetails &details) const = 0;
     virtual QByteArray firstEntryPrefix() const { return QByteArray(); }
     virtual QByteArray entrySeparator() const { return QByteArray(); }
     virtual QByteArray documentEnd(const QVector<UnreadablePath> &unreadable) const

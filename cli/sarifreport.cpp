@@ -70,18 +70,32 @@ QJsonObject region(const Fault &fault, const FaultPositions &positions)
     };
 }
 
-QJsonObject result(const Fault &fault, const QJsonObject &artifact, const FaultPositions &positions)
+QJsonArray suppressions(const FaultSuppression &suppression)
+{
+    QJsonObject object{{QStringLiteral("kind"), suppression.kind == FaultSuppression::InSource
+                                                    ? QStringLiteral("inSource")
+                                                    : QStringLiteral("external")}};
+    if (!suppression.justification.isEmpty())
+        object.insert(QStringLiteral("justification"), suppression.justification);
+    return QJsonArray{object};
+}
+
+QJsonObject result(const Fault &fault, const QJsonObject &artifact, const FaultPositions &positions,
+                   bool warning, const FaultSuppression &suppression)
 {
     const QJsonObject physicalLocation{{QStringLiteral("artifactLocation"), artifact},
                                        {QStringLiteral("region"), region(fault, positions)}};
-    return QJsonObject{
+    QJsonObject object{
         {QStringLiteral("ruleId"), faultKindName(fault.kind)},
         {QStringLiteral("ruleIndex"), sarifRuleIndex(fault.kind)},
-        {QStringLiteral("level"), sarifLevel(fault.kind)},
+        {QStringLiteral("level"), warning ? QStringLiteral("warning") : QStringLiteral("error")},
         {QStringLiteral("message"), QJsonObject{{QStringLiteral("text"), faultMessage(fault)}}},
         {QStringLiteral("locations"),
          QJsonArray{QJsonObject{{QStringLiteral("physicalLocation"), physicalLocation}}}},
     };
+    if (suppression.kind != FaultSuppression::None)
+        object.insert(QStringLiteral("suppressions"), suppressions(suppression));
+    return object;
 }
 
 QJsonObject notification(const UnreadablePath &unreadable)
@@ -132,14 +146,18 @@ QByteArray SarifReport::documentStart() const
 }
 
 QByteArray SarifReport::fileEntry(const QString &path, const QVector<Fault> &faults,
-                                  const FaultPositions &positions) const
+                                  const FaultPositions &positions,
+                                  const FaultDetails &details) const
 {
     const QJsonObject artifact = artifactLocation(path);
     QByteArray entry;
-    for (const Fault &fault : faults) {
+    for (int i = 0; i < faults.size(); ++i) {
+        const Fault &fault = faults.at(i);
         if (!entry.isEmpty())
             entry += ",\n";
-        entry += QJsonDocument(result(fault, artifact, positions)).toJson(QJsonDocument::Compact);
+        const QJsonObject object = result(fault, artifact, positions, details.isWarning(fault.kind),
+                                          details.suppressionOf(i));
+        entry += QJsonDocument(object).toJson(QJsonDocument::Compact);
     }
     return entry;
 }

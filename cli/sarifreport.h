@@ -11,7 +11,8 @@ class SarifReport : public ReportFormat
 public:
     QByteArray documentStart() const override;
     QByteArray fileEntry(const QString &path, const QVector<Fault> &faults,
-                         const FaultPositions &positions) const override;
+                         const FaultPositions &positions,
+                         const FaultDetails &details) const override;
     QByteArray firstEntryPrefix() const override { return "\n"; }
     QByteArray entrySeparator() const override { return ",\n"; }
     QByteArray documentEnd(const QVector<UnreadablePath> &unreadable) const override;

@@ -46,6 +46,17 @@ const RuleText ruleTexts[] = {
                "so the check cannot tell whether it needs a closing tag."),
      RULE_TEXT("Correct the tag's spelling, or add it to one of the tag lists (in the window's "
                "Settings tab, or in a tag list file given with --tags).")},
+    {FaultKind::UnusedDirective, "UnusedDirective", RULE_TEXT("Directive hides no fault."),
+     RULE_TEXT("A brackwise-disable comment hides no fault: the fault it was written for is "
+               "gone, or it names other kinds or another line."),
+     RULE_TEXT("Remove the comment, or correct the kinds it names.")},
+    {FaultKind::InvalidDirective, "InvalidDirective",
+     RULE_TEXT("Comment is no directive it seems to be."),
+     RULE_TEXT("A comment starts with 'brackwise-' but names a directive or a fault kind that "
+               "does not exist, so it hides nothing."),
+     RULE_TEXT("Spell the directive (brackwise-disable-next-line, brackwise-disable-line, "
+               "brackwise-disable, brackwise-enable, brackwise-disable-file) and the fault "
+               "kinds as the reports name them.")},
 };
 
 QJsonObject messageObject(const char *text)

@@ -19,18 +19,18 @@ QByteArray painted(const char *start, const QByteArray &text)
 } // namespace
 
 QByteArray TextReport::fileEntry(const QString &path, const QVector<Fault> &faults,
-                                 const FaultPositions &positions) const
+                                 const FaultPositions &positions, const FaultDetails &details) const
 {
     const QByteArray pathBytes = visibleUtf8(path);
     QByteArray lines;
     for (const Fault &fault : faults) {
         const LineColumn at = positions.lineColumnAt(fault.offset);
-        const QByteArray place =
-            pathBytes + ':' + QByteArray::number(at.line) + ':' + QByteArray::number(at.column) + ':';
-        const QByteArray severity = isWarning(fault.kind) ? "warning: " : "error: ";
+        const QByteArray place = pathBytes + ':' + QByteArray::number(at.line) + ':' +
+                                 QByteArray::number(at.column) + ':';
+        const QByteArray severity = details.isWarning(fault.kind) ? "warning: " : "error: ";
         if (coloured) {
             lines += painted(boldStart, place) + ' ';
-            lines += painted(isWarning(fault.kind) ? warningStart : errorStart, severity);
+            lines += painted(details.isWarning(fault.kind) ? warningStart : errorStart, severity);
         } else {
             lines += place + ' ' + severity;
         }

@@ -12,7 +12,8 @@ public:
     explicit TextReport(bool coloured = false) : coloured(coloured) {}
 
     QByteArray fileEntry(const QString &path, const QVector<Fault> &faults,
-                         const FaultPositions &positions) const override;
+                         const FaultPositions &positions,
+                         const FaultDetails &details) const override;
 
 private:
     QByteArray message(const Fault &fault) const;

@@ -48,6 +48,9 @@ const char *kindName(FaultKind kind)
         return "UnclosedElement";
     case FaultKind::UnknownTag:
         return "UnknownTag";
+    case FaultKind::UnusedDirective:
+    case FaultKind::InvalidDirective:
+        break; // never found by the check
     }
     return "?";
 }

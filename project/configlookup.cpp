@@ -59,6 +59,14 @@ QString ConfigLookup::nearestFile(const QString &directory)
     return nearest;
 }
 
+QVector<ConfigError> ConfigLookup::errors() const
+{
+    QVector<ConfigError> all;
+    for (const auto &reading : readings)
+        all += reading.second.errors;
+    return all;
+}
+
 void ConfigLookup::clear()
 {
     nearestByDirectory.clear();

@@ -26,6 +26,9 @@ public:
     // The nearest brackwise.toml in directory or above it; empty when none.
     QString nearestFile(const QString &directory);
 
+    // The mistakes of every file read so far.
+    QVector<ConfigError> errors() const;
+
     // Forgets what was read, so that changed files are read again.
     void clear();
 

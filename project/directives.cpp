@@ -45,7 +45,7 @@ std::optional<Directive> parseBody(const QString &comment)
     while (wordEnd < body.size() && !isBlank(body.at(wordEnd)))
         ++wordEnd;
     const QString word = body.left(wordEnd);
-    Directive directive{Directive::Disable, {}, {}, word, {}, {}, {}};
+    Directive directive{Directive::Disable, {}, {}, word, {}, {}, {}, {}};
     bool known = false;
     for (const FormName &entry : formNames) {
         if (word == QLatin1String(entry.name)) {
@@ -55,6 +55,7 @@ std::optional<Directive> parseBody(const QString &comment)
     }
     if (!known) {
         directive.problem = tr("Unknown directive '%1'.").arg(word);
+        directive.unknownWord = word;
         return directive;
     }
     QString rest = body.mid(wordEnd);
@@ -71,6 +72,7 @@ std::optional<Directive> parseBody(const QString &comment)
         const std::optional<FaultKind> kind = faultKindFromName(name);
         if (!kind) {
             directive.problem = tr("Unknown fault kind '%1' in %2.").arg(name, word);
+            directive.unknownWord = name;
             return directive;
         }
         directive.kinds.append(*kind);
@@ -90,41 +92,48 @@ unsigned code(QChar c)
     return c.unicode();
 }
 
-// Counts lines and columns along a text, forwards only.
+// Counts lines, columns, UTF-16 code units and code points along a text,
+// forwards only.
 template <typename Unit> class PositionWalk
 {
 public:
     PositionWalk(const Unit *data, int size) : data(data), size(size) {}
 
-    LineColumn at(int offset)
+    TextPoint at(int index)
     {
-        for (; index < offset && index < size; ++index) {
-            const unsigned unit = code(data[index]);
+        for (; next < index && next < size; ++next) {
+            const unsigned unit = code(data[next]);
+            if (continuesCodePoint(unit))
+                continue;
+            ++point.codePointOffset;
+            point.offset += sizeof(Unit) == 1 && unit >= 0xF0 ? 2 : 1;
             if (unit == '\n' ||
-                (unit == '\r' && (index + 1 >= size || code(data[index + 1]) != '\n'))) {
-                ++position.line;
-                position.column = 1;
-            } else if (unit != '\r' && !continuesCodePoint(unit)) {
-                ++position.column;
+                (unit == '\r' && (next + 1 >= size || code(data[next + 1]) != '\n'))) {
+                ++point.at.line;
+                point.at.column = 1;
+            } else if (unit != '\r') {
+                ++point.at.column;
             }
         }
-        return position;
+        if (sizeof(Unit) == 2)
+            point.offset = index; // one unit, one UTF-16 code unit
+        return point;
     }
 
 private:
-    // A UTF-8 continuation byte or the low half of a surrogate pair adds no
-    // column.
-    static bool continuesCodePoint(unsigned code)
+    // A UTF-8 continuation byte or the low half of a surrogate pair is part
+    // of the code point before it.
+    static bool continuesCodePoint(unsigned unit)
     {
         if (sizeof(Unit) == 1)
-            return (code & 0xC0) == 0x80;
-        return code >= 0xDC00 && code <= 0xDFFF;
+            return (unit & 0xC0) == 0x80;
+        return unit >= 0xDC00 && unit <= 0xDFFF;
     }
 
     const Unit *data;
     int size;
-    int index = 0;
-    LineColumn position{1, 1};
+    int next = 0;
+    TextPoint point{0, {1, 1}, 0};
 };
 
 template <typename Unit> int find(const Unit *data, int size, const char *marker, int from)
@@ -167,7 +176,7 @@ template <typename Unit> QVector<Directive> findIn(const Unit *data, int size)
         if (find(data, close, "brackwise-", bodyStart) >= 0) {
             if (std::optional<Directive> directive = parseBody(bodyText(data, bodyStart, close))) {
                 directive->start = walk.at(start);
-                directive->end = walk.at(close + 2);
+                directive->after = walk.at(close + 3);
                 directives.append(std::move(*directive));
             }
         }
@@ -193,19 +202,19 @@ int hidingDirective(const QVector<Directive> &directives, FaultKind kind, const 
         case Directive::DisableFile:
             return i;
         case Directive::DisableLine:
-            if (d.start.line == at.line)
+            if (d.start.at.line == at.line)
                 return i;
             break;
         case Directive::DisableNextLine:
-            if (d.end.line + 1 == at.line)
+            if (d.after.at.line + 1 == at.line)
                 return i;
             break;
         case Directive::Disable:
-            if (before(d.start, at))
+            if (before(d.start.at, at))
                 block = i;
             break;
         case Directive::Enable:
-            if (before(d.start, at))
+            if (before(d.start.at, at))
                 block = -1;
             break;
         }

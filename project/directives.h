@@ -21,10 +21,11 @@ struct Directive
     Form form;
     QVector<FaultKind> kinds; // empty: every kind
     QString reason;
-    QString words;    // the directive as written, without the reason, for messages
-    LineColumn start; // of the comment's '<'
-    LineColumn end;   // of the comment's last '>'
-    QString problem;  // what is wrong with it; such a directive suppresses nothing
+    QString words;       // the directive as written, without the reason, for messages
+    TextPoint start;     // the comment's '<'
+    TextPoint after;     // just after the comment's last '>'
+    QString problem;     // what is wrong with it; such a directive suppresses nothing
+    QString unknownWord; // the directive or kind that does not exist
 
     bool covers(FaultKind kind) const { return kinds.isEmpty() || kinds.contains(kind); }
 };

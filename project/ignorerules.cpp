@@ -130,16 +130,15 @@ Repository findRepository(const QByteArray &directory)
     return {};
 }
 
-IgnoreStack::IgnoreStack(Repository repository, bool respectGitignore)
-    : repository(std::move(repository)), respectGitignore(respectGitignore)
+IgnoreStack::IgnoreStack(Repository repository) : repository(std::move(repository))
 {
-    if (respectGitignore && !this->repository.excludeFile.isEmpty())
+    if (!this->repository.excludeFile.isEmpty())
         infoExclude = IgnoreRules::fromFile(this->repository.top, this->repository.excludeFile);
 }
 
 void IgnoreStack::enter(const QByteArray &directory, bool hasGitignore)
 {
-    if (!respectGitignore || !hasGitignore || !isUnder(directory, repository.top)) {
+    if (!hasGitignore || !isUnder(directory, repository.top)) {
         levels.emplace_back();
         return;
     }
@@ -153,14 +152,14 @@ void IgnoreStack::leave()
 }
 
 bool IgnoreStack::isIgnored(const QByteArray &path, const QByteArray &name, bool isDirectory,
-                            const IgnoreRules *exclude) const
+                            const IgnoreRules *exclude, bool useGitignore) const
 {
     if (exclude) {
         const IgnorePattern::Match m = exclude->match(path, name, isDirectory);
         if (m != IgnorePattern::NoMatch)
             return m == IgnorePattern::Ignores;
     }
-    if (!respectGitignore)
+    if (!useGitignore)
         return false;
     for (auto level = levels.rbegin(); level != levels.rend(); ++level) {
         const IgnorePattern::Match m = level->match(path, name, isDirectory);
@@ -179,13 +178,14 @@ bool isPathIgnored(const QByteArray &path, bool isDirectory, bool respectGitigno
     QByteArray top = repository.top.isEmpty() ? parent : repository.top;
     if (exclude && exclude->covers(parent) && isUnder(top, exclude->baseDirectory()))
         top = exclude->baseDirectory();
-    IgnoreStack stack(repository, respectGitignore);
+    IgnoreStack stack(repository);
     const QVector<QByteArray> folders = foldersBetween(top, parent);
     for (int i = 0; i < folders.size(); ++i) {
-        if (i > 0 && stack.isIgnored(folders.at(i), nameOf(folders.at(i)), true, exclude))
+        if (i > 0 &&
+            stack.isIgnored(folders.at(i), nameOf(folders.at(i)), true, exclude, respectGitignore))
             return true;
         stack.enter(folders.at(i),
                     QFileInfo::exists(fromPath(withSlash(folders.at(i)) + ".gitignore")));
     }
-    return stack.isIgnored(path, nameOf(path), isDirectory, exclude);
+    return stack.isIgnored(path, nameOf(path), isDirectory, exclude, respectGitignore);
 }

@@ -53,8 +53,7 @@ Repository findRepository(const QByteArray &directory);
 class IgnoreStack
 {
 public:
-    // respectGitignore false: the exclude list alone counts.
-    IgnoreStack(Repository repository, bool respectGitignore);
+    explicit IgnoreStack(Repository repository);
 
     // Enters a folder under the work tree's top (or the top itself), reading
     // its .gitignore when the folder has one; a folder outside the work tree
@@ -63,13 +62,12 @@ public:
     void leave();
 
     // Whether a path in the folder entered last is ignored. exclude may be
-    // null.
+    // null; without useGitignore it alone counts.
     bool isIgnored(const QByteArray &path, const QByteArray &name, bool isDirectory,
-                   const IgnoreRules *exclude) const;
+                   const IgnoreRules *exclude, bool useGitignore) const;
 
 private:
     Repository repository;
-    bool respectGitignore;
     IgnoreRules infoExclude;
     std::vector<IgnoreRules> levels; // one per folder entered
 };

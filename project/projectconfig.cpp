@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <sstream>
 #include <toml++/toml.h>
 
@@ -274,8 +275,13 @@ ConfigReading parseProjectConfig(const QByteArray &content, const QString &fileN
         return reading;
     }
     ConfigReader(fileName, reading).read(table, config);
-    if (!reading.errors.isEmpty())
+    if (!reading.errors.isEmpty()) {
+        std::stable_sort(reading.errors.begin(), reading.errors.end(),
+                         [](const ConfigError &a, const ConfigError &b) {
+                             return a.line < b.line || (a.line == b.line && a.column < b.column);
+                         });
         return reading;
+    }
     extendTagLists(config);
     reading.config = std::move(config);
     return reading;

@@ -5,6 +5,7 @@ const QVector<FaultKind> &allFaultKinds()
     static const QVector<FaultKind> kinds{
         FaultKind::UnclosedComment, FaultKind::UnclosedInstruction, FaultKind::UnterminatedTag,
         FaultKind::StrayClosingTag, FaultKind::UnclosedElement,     FaultKind::UnknownTag,
+        FaultKind::UnusedDirective, FaultKind::InvalidDirective,
     };
     return kinds;
 }
@@ -43,5 +44,5 @@ std::optional<Severity> severityFromName(const QString &name)
 SeverityTable::SeverityTable()
 {
     for (FaultKind kind : allFaultKinds())
-        set(kind, isWarning(kind) ? Severity::Warning : Severity::Error);
+        set(kind, ::isWarning(kind) ? Severity::Warning : Severity::Error);
 }

@@ -18,16 +18,17 @@ enum class Severity { Error, Warning, Off };
 QString severityName(Severity severity); // "error", "warning", "off"
 std::optional<Severity> severityFromName(const QString &name);
 
-// What each fault kind is reported as: by default unknown tags as warnings,
-// every other kind as an error; "off" leaves the kind out.
+// What each fault kind is reported as: by default as isWarning says; "off"
+// leaves the kind out.
 class SeverityTable
 {
 public:
     SeverityTable();
     Severity of(FaultKind kind) const { return severities[std::size_t(kind)]; }
     void set(FaultKind kind, Severity severity) { severities[std::size_t(kind)] = severity; }
+    bool isWarning(FaultKind kind) const { return of(kind) == Severity::Warning; }
     bool operator==(const SeverityTable &other) const { return severities == other.severities; }
 
 private:
-    std::array<Severity, 6> severities;
+    std::array<Severity, 8> severities;
 };

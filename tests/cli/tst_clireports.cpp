@@ -474,7 +474,9 @@ void TestCliReports::shouldDescribeEveryFaultKindAsSarifRule()
     }
     QCOMPARE(ruleSummaries, (QStringList{"unclosed-comment error", "unclosed-instruction error",
                                          "unterminated-tag error", "stray-closing-tag error",
-                                         "unclosed-element error", "unknown-tag warning"}));
+                                         "unclosed-element error", "unknown-tag warning",
+                                         "unused-directive warning",
+                                         "invalid-directive warning"}));
     QSet<QString> kindsFound;
     for (const QJsonValue &value : sarifRun(run.out).value("results").toArray()) {
         const QJsonObject result = value.toObject();

@@ -25,7 +25,7 @@ QStringList shownFaults(const QString &page, QStringList *unusedLines = nullptr,
     }
     if (unusedLines) {
         for (int index : unusedDirectives(directives, match))
-            *unusedLines << QString::number(directives.at(index).start.line);
+            *unusedLines << QString::number(directives.at(index).start.at.line);
     }
     if (problems) {
         for (const Directive &d : directives) {
@@ -120,7 +120,7 @@ void DirectivesTest::shouldReadDirectives()
     QCOMPARE(int(d.form), form);
     QCOMPARE(kindNames(d.kinds), kinds);
     QCOMPARE(d.reason, reason);
-    QCOMPARE(d.start, (LineColumn{2, 1}));
+    QCOMPARE(d.start, (TextPoint{4, {2, 1}, 4}));
 }
 
 void DirectivesTest::shouldHideFaults_data()
@@ -210,12 +210,16 @@ void DirectivesTest::shouldFindTheSameInUtf8()
     QCOMPARE(fromBytes.size(), fromText.size());
     for (int i = 0; i < fromText.size(); ++i) {
         QCOMPARE(fromBytes.at(i).start, fromText.at(i).start);
-        QCOMPARE(fromBytes.at(i).end, fromText.at(i).end);
+        QCOMPARE(fromBytes.at(i).after, fromText.at(i).after);
         QCOMPARE(fromBytes.at(i).reason, fromText.at(i).reason);
     }
     const TextPositions positions(page);
     const int last = page.lastIndexOf("<!--");
-    QCOMPARE(fromText.last().start, positions.lineColumnAt(last));
+    const int after = page.lastIndexOf("-->") + 3;
+    QCOMPARE(fromText.last().start,
+             (TextPoint{last, positions.lineColumnAt(last), positions.codePointOffset(last)}));
+    QCOMPARE(fromText.last().after,
+             (TextPoint{after, positions.lineColumnAt(after), positions.codePointOffset(after)}));
 }
 
 QTEST_GUILESS_MAIN(DirectivesTest)

@@ -70,7 +70,7 @@ QByteArray absolute(const QString &path)
 // A walk as brackwise-check makes one: every folder entered in turn, ignored
 // folders never entered. Collects the files it keeps, relative to the top.
 void walk(IgnoreStack &stack, const QString &top, const QString &directory,
-          const IgnoreRules *exclude, QSet<QString> &kept)
+          const IgnoreRules *exclude, bool useGitignore, QSet<QString> &kept)
 {
     const QByteArray folder = absolute(directory);
     stack.enter(folder, QFileInfo::exists(directory + "/.gitignore"));
@@ -80,10 +80,10 @@ void walk(IgnoreStack &stack, const QString &top, const QString &directory,
         const QByteArray name = QFile::encodeName(entry.fileName());
         if (name == ".git")
             continue;
-        if (stack.isIgnored(folder + '/' + name, name, entry.isDir(), exclude))
+        if (stack.isIgnored(folder + '/' + name, name, entry.isDir(), exclude, useGitignore))
             continue;
         if (entry.isDir())
-            walk(stack, top, entry.filePath(), exclude, kept);
+            walk(stack, top, entry.filePath(), exclude, useGitignore, kept);
         else
             kept.insert(QDir(top).relativeFilePath(entry.filePath()));
     }
@@ -100,9 +100,9 @@ struct Verdicts
 Verdicts ignoredByRules(const QString &tree, const QStringList &pages, bool respectGitignore,
                         const IgnoreRules *exclude)
 {
-    IgnoreStack stack(findRepository(absolute(tree)), respectGitignore);
+    IgnoreStack stack(findRepository(absolute(tree)));
     QSet<QString> kept;
-    walk(stack, tree, tree, exclude, kept);
+    walk(stack, tree, tree, exclude, respectGitignore, kept);
     Verdicts verdicts;
     for (const QString &page : pages) {
         if (!kept.contains(page))

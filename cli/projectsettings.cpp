@@ -1,0 +1,101 @@
+#include "projectsettings.h"
+
+#include "commandline.h"
+#include "taglistsinforce.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+ConfigLookup lookupFor(const CheckOptions &options)
+{
+    if (options.project.noConfig)
+        return ConfigLookup::none();
+    if (options.project.configFile)
+        return ConfigLookup::fixed(*options.project.configFile);
+    return ConfigLookup();
+}
+
+} // namespace
+
+bool defaultTagLists(const CheckOptions &options, TagLists &lists, QString &error)
+{
+    if (!options.tagListFile) {
+        lists = startingTagLists(QDir::currentPath());
+        return true;
+    }
+    const std::optional<TagLists> fromFile = tagListsOfFile(*options.tagListFile, error);
+    if (fromFile)
+        lists = *fromFile;
+    return fromFile.has_value();
+}
+
+ProjectSettings::ProjectSettings(const CheckOptions &options)
+    : options(options), configs(lookupFor(options))
+{
+}
+
+const FileSettings *ProjectSettings::forDirectory(const QString &directory, QString &error)
+{
+    const ConfigReading *reading = configs.forDirectory(directory);
+    if (reading && !reading->config) {
+        error = reading->errors.first().text();
+        return nullptr;
+    }
+    const QString key = reading ? reading->config->fileName : QString();
+    auto found = byConfig.find(key);
+    if (found != byConfig.end())
+        return found->second.get();
+    auto settings = std::make_unique<FileSettings>();
+    TagLists lists;
+    if (!reading || options.tagListFile) {
+        if (!defaultTagLists(options, lists, error))
+            return nullptr;
+    } else {
+        lists = reading->config->tagLists;
+    }
+    settings->lists = lists;
+    settings->checker = std::make_unique<MarkupChecker>(lists.singleTags, lists.doubleTags);
+    if (reading)
+        settings->severity = reading->config->severity;
+    settings->baselineFile = baselineFileFor(directory);
+    settings->baseline = baselineAt(settings->baselineFile, error);
+    if (!settings->baseline)
+        return nullptr;
+    return byConfig.emplace(key, std::move(settings)).first->second.get();
+}
+
+QStringList ProjectSettings::configErrors() const
+{
+    QStringList errors;
+    for (const ConfigError &error : configs.errors())
+        errors.append(error.text());
+    return errors;
+}
+
+QString ProjectSettings::baselineFileFor(const QString &directory)
+{
+    if (options.project.suppressionsFile)
+        return QFileInfo(*options.project.suppressionsFile).absoluteFilePath();
+    const ConfigReading *reading = configs.forDirectory(directory);
+    const QString folder =
+        reading && reading->config ? reading->config->directory : QDir::currentPath();
+    return QDir(folder).filePath(Baseline::defaultFileName());
+}
+
+QString ProjectSettings::baselineKey(const QString &baselineFile, const QString &absolutePath)
+{
+    return QDir(QFileInfo(baselineFile).absolutePath()).relativeFilePath(absolutePath);
+}
+
+const Baseline *ProjectSettings::baselineAt(const QString &fileName, QString &error)
+{
+    auto found = readBaselines.find(fileName);
+    if (found != readBaselines.end())
+        return &found->second;
+    std::optional<Baseline> baseline = Baseline::read(fileName, error);
+    if (!baseline)
+        return nullptr;
+    return &readBaselines.emplace(fileName, std::move(*baseline)).first->second;
+}

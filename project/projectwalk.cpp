@@ -1,0 +1,44 @@
+#include "projectwalk.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+ProjectWalk::ProjectWalk(ConfigLookup &lookup, const QByteArray &start)
+    : lookup(lookup), stack(findRepository(start))
+{
+    // The .gitignore files between the work tree's top and the start hold for
+    // the walk too.
+    const Repository repository = findRepository(start);
+    if (repository.top.isEmpty() || repository.top == start)
+        return;
+    QByteArray folder = repository.top;
+    const QByteArray below =
+        start.mid(repository.top.size() + (repository.top.endsWith('/') ? 0 : 1));
+    const QList<QByteArray> parts = below.split('/');
+    for (int i = 0; i < parts.size(); ++i) {
+        stack.enter(folder, QFileInfo::exists(QFile::decodeName(folder + "/.gitignore")));
+        folder += (folder.endsWith('/') ? "" : "/") + parts.at(i);
+    }
+}
+
+void ProjectWalk::enter(const QByteArray &directory, bool hasGitignore)
+{
+    stack.enter(directory, hasGitignore);
+    const ConfigReading *reading = lookup.forDirectory(QFile::decodeName(directory));
+    const ProjectConfig *config = reading && reading->config ? &*reading->config : nullptr;
+    folders.push_back({config ? &config->exclude : nullptr, !config || config->respectGitignore});
+}
+
+void ProjectWalk::leave()
+{
+    stack.leave();
+    folders.pop_back();
+}
+
+bool ProjectWalk::skips(const QByteArray &path, const QByteArray &name, bool isDirectory) const
+{
+    const Folder &folder = folders.back();
+    if (isDirectory && name == ".git")
+        return true;
+    return stack.isIgnored(path, name, isDirectory, folder.exclude, folder.useGitignore);
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "configlookup.h"
+#include "ignorerules.h"
+
+#include <QByteArray>
+#include <QString>
+#include <vector>
+
+// What a directory walk leaves out: each folder's entries are judged by the
+// exclude list and respect-gitignore of the configuration in force for that
+// folder, and by the .gitignore files of its work tree (those above the
+// walk's start as well). A folder left out is not entered. The .git folder is
+// always left out.
+class ProjectWalk
+{
+public:
+    // start: the folder the walk starts in, absolute and clean.
+    ProjectWalk(ConfigLookup &lookup, const QByteArray &start);
+
+    // Enters a folder (the start first, then each one below it that the walk
+    // does not leave out), saying whether its listing shows a .gitignore.
+    void enter(const QByteArray &directory, bool hasGitignore);
+    void leave();
+
+    // Whether the walk leaves out an entry of the folder entered last.
+    bool skips(const QByteArray &path, const QByteArray &name, bool isDirectory) const;
+
+private:
+    struct Folder
+    {
+        const IgnoreRules *exclude;
+        bool useGitignore;
+    };
+
+    ConfigLookup &lookup;
+    IgnoreStack stack;
+    std::vector<Folder> folders;
+};

@@ -1,0 +1,483 @@
+#include "checkprocess.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using Files = QMap<QString, QByteArray>; // path in the tree, content
+Q_DECLARE_METATYPE(Files)
+
+namespace {
+
+const QByteArray unclosedDiv = "<div>\n";
+
+// A fresh tree for one row, as its own folder in dir.
+QString makeTree(const QTemporaryDir &dir, const Files &files)
+{
+    static int count = 0;
+    const QString tree = dir.filePath(QStringLiteral("tree%1").arg(++count));
+    QDir().mkpath(tree);
+    for (auto it = files.begin(); it != files.end(); ++it) {
+        if (!writeFile(tree + "/" + it.key(), it.value()))
+            return QString();
+    }
+    return tree;
+}
+
+// git with no configuration of the machine or the user.
+QByteArray runGit(const QString &tree, const QStringList &arguments,
+                  const QByteArray &input = QByteArray())
+{
+    QProcess git;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("HOME", tree + "/.git");
+    environment.insert("XDG_CONFIG_HOME", tree + "/.git");
+    environment.insert("GIT_CONFIG_NOSYSTEM", "1");
+    environment.insert("GIT_CONFIG_GLOBAL", "/dev/null");
+    git.setProcessEnvironment(environment);
+    git.setWorkingDirectory(tree);
+    git.start("git", arguments);
+    git.write(input);
+    git.closeWriteChannel();
+    git.waitForFinished(30000);
+    return git.readAllStandardOutput();
+}
+
+// UTF-16LE with its byte-order mark: a text that is decoded before the check.
+QByteArray utf16(const QString &text)
+{
+    QByteArray bytes("\xFF\xFE");
+    for (QChar c : text)
+        bytes += char(c.unicode() & 0xFF) + QByteArray(1, char(c.unicode() >> 8));
+    return bytes;
+}
+
+QByteArray readFile(const QString &fileName)
+{
+    QFile file(fileName);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
+}
+
+} // namespace
+
+// brackwise-check in a project: brackwise.toml, ignores, directives in the
+// pages, the baseline.
+class TestCliProject : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void shouldApplyTheConfigInForce_data();
+    void shouldApplyTheConfigInForce();
+    void shouldRefuseConfigMistakes_data();
+    void shouldRefuseConfigMistakes();
+    void shouldSkipWhatGitIgnores();
+    void shouldSkipNamedFilesOnlyWhenForced_data();
+    void shouldSkipNamedFilesOnlyWhenForced();
+    void shouldHideFaultsByDirectives_data();
+    void shouldHideFaultsByDirectives();
+    void shouldAdoptWithBaselineThenSeeNewFaults();
+    void shouldPruneTheBaseline();
+    void shouldMarkSuppressedResultsInSarif();
+    void shouldPrintTheConfigInForce_data();
+    void shouldPrintTheConfigInForce();
+
+private:
+    QTemporaryDir dir;
+};
+
+void TestCliProject::shouldApplyTheConfigInForce_data()
+{
+    QTest::addColumn<Files>("files");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("out");
+    QTest::addColumn<int>("exitCode");
+
+    const Files page{{"a.html", "<widget>\n<div>\n"}};
+    const auto with = [&](const QByteArray &config) {
+        Files files = page;
+        files.insert("brackwise.toml", config);
+        return files;
+    };
+    QTest::newRow("no brackwise.toml: the built-in lists")
+        << page << QStringList{"."}
+        << QByteArray("./a.html:1:1: warning: Tag <widget> is in neither tag list.\n"
+                      "./a.html:2:1: error: Element <div> is not closed.\n")
+        << 1;
+    QTest::newRow("extend-single-tags makes a tag known")
+        << with("extend-single-tags = [\"widget\"]\n") << QStringList{"a.html"}
+        << QByteArray("a.html:2:1: error: Element <div> is not closed.\n") << 1;
+    QTest::newRow("a kind turned off, another turned into a warning")
+        << with("[severity]\nunknown-tag = \"off\"\nunclosed-element = \"warning\"\n")
+        << QStringList{"a.html"}
+        << QByteArray("a.html:2:1: warning: Element <div> is not closed.\n") << 0;
+    QTest::newRow("a warning turned into an error fails the run")
+        << with("[severity]\nunknown-tag = \"error\"\nunclosed-element = \"off\"\n")
+        << QStringList{"a.html"}
+        << QByteArray("a.html:1:1: error: Tag <widget> is in neither tag list.\n") << 1;
+    QTest::newRow("tags-file relative to the brackwise.toml")
+        << Files{{"site/a.html", "<widget>\n<div>\n"},
+                 {"conf/brackwise.toml", "tags-file = \"lists/tags.txt\"\n"},
+                 {"conf/lists/tags.txt", "<widget>\n<div>"}}
+        << QStringList{"--config", "conf/brackwise.toml", "site"}
+        << QByteArray("site/a.html:2:1: error: Element <div> is not closed.\n") << 1;
+    QTest::newRow("the nearest brackwise.toml for each file")
+        << Files{{"brackwise.toml", "[severity]\nunclosed-element = \"off\"\n"},
+                 {"top.html", "<div><widget>\n"},
+                 {"pkg/brackwise.toml", "extend-double-tags = [\"widget\"]\n"},
+                 {"pkg/in.html", "<div><widget>\n"}}
+        << QStringList{"top.html", "pkg/in.html"}
+        << QByteArray("top.html:1:6: warning: Tag <widget> is in neither tag list.\n"
+                      "pkg/in.html:1:1: error: Element <div> is not closed.\n"
+                      "pkg/in.html:1:6: error: Element <widget> is not closed.\n")
+        << 1;
+    QTest::newRow("--no-config reads none")
+        << with("[severity]\nunclosed-element = \"off\"\nunknown-tag = \"off\"\n")
+        << QStringList{"--no-config", "a.html"}
+        << QByteArray("a.html:1:1: warning: Tag <widget> is in neither tag list.\n"
+                      "a.html:2:1: error: Element <div> is not closed.\n")
+        << 1;
+    Files both = with("[severity]\nunknown-tag = \"off\"\n");
+    both.insert("default.txt", "<widget>\n<div>");
+    QTest::newRow("brackwise.toml wins over default.txt")
+        << both << QStringList{"a.html"}
+        << QByteArray("a.html:2:1: error: Element <div> is not closed.\n") << 1;
+    QTest::newRow("--tags gives the lists, brackwise.toml the rest")
+        << Files{{"a.html", "<widget>\n<div>\n"},
+                 {"brackwise.toml", "[severity]\nunclosed-element = \"warning\"\n"},
+                 {"t.txt", ""}}
+        << QStringList{"--tags", "t.txt", "a.html"}
+        << QByteArray("a.html:1:1: warning: Tag <widget> is in neither tag list.\n"
+                      "a.html:2:1: warning: Tag <div> is in neither tag list.\n")
+        << 0;
+}
+
+void TestCliProject::shouldApplyTheConfigInForce()
+{
+    QFETCH(Files, files);
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, out);
+    QFETCH(int, exitCode);
+    const QString tree = makeTree(dir, files);
+    const CheckRun run = runCheck(arguments, QByteArray(), tree);
+    QVERIFY(run.finished);
+    QCOMPARE(run.out, out);
+    QCOMPARE(run.exitCode, exitCode);
+}
+
+void TestCliProject::shouldRefuseConfigMistakes_data()
+{
+    QTest::addColumn<QByteArray>("config");
+    QTest::addColumn<QByteArray>("err");
+
+    QTest::newRow("an unknown key")
+        << QByteArray("exclude = []\nrespect-git-ignore = false\n")
+        << QByteArray(
+               "brackwise-check: @DIR@/brackwise.toml:2:1: unknown key 'respect-git-ignore'\n");
+    QTest::newRow("a wrong type")
+        << QByteArray("extend-single-tags = \"wbr\"\n")
+        << QByteArray("brackwise-check: @DIR@/brackwise.toml:1:22: 'extend-single-tags' must be a "
+                      "list of strings\n");
+    QTest::newRow("a bad pattern")
+        << QByteArray("exclude = [\"\"]\n")
+        << QByteArray("brackwise-check: @DIR@/brackwise.toml:1:12: bad pattern '' in 'exclude': a "
+                      "pattern must not be blank\n");
+    QTest::newRow("two mistakes, both said")
+        << QByteArray("[severity]\nunknown-tag = \"hint\"\nstray = \"off\"\n")
+        << QByteArray("brackwise-check: @DIR@/brackwise.toml:2:15: 'severity.unknown-tag' must be "
+                      "\"error\", \"warning\" or \"off\"\n"
+                      "brackwise-check: @DIR@/brackwise.toml:3:1: unknown key 'severity.stray': "
+                      "not a fault kind\n");
+}
+
+void TestCliProject::shouldRefuseConfigMistakes()
+{
+    QFETCH(QByteArray, config);
+    QFETCH(QByteArray, err);
+    const QString tree = makeTree(dir, {{"brackwise.toml", config}, {"a.html", "<p></p>"}});
+    const CheckRun run = runCheck({"a.html"}, QByteArray(), tree);
+    QVERIFY(run.finished);
+    QCOMPARE(run.exitCode, 2);
+    QCOMPARE(run.out, QByteArray());
+    QCOMPARE(run.err, err.replace("@DIR@", QFileInfo(tree).canonicalFilePath().toUtf8()));
+}
+
+// The pages the walk checks are those git does not ignore, and the summary
+// counts what the rules left out.
+void TestCliProject::shouldSkipWhatGitIgnores()
+{
+    const Files files{
+        {".gitignore", "node_modules/\n/_build/\n*.min.html\n!keep.min.html\n"},
+        {"docs/.gitignore", "draft-*.html\n"},
+        {"brackwise.toml", "exclude = [\"vendor/\", \"docs/generated/**\"]\n"},
+        {"index.html", "<p></p>"},
+        {"keep.min.html", "<p></p>"},
+        {"app.min.html", "<p></p>"},
+        {"node_modules/pkg/readme.html", "<p></p>"},
+        {"_build/out.html", "<p></p>"},
+        {"src/_build/kept.html", "<p></p>"},
+        {"vendor/lib.html", "<p></p>"},
+        {"docs/guide.html", "<p></p>"},
+        {"docs/draft-one.html", "<p></p>"},
+        {"docs/generated/api/x.html", "<p></p>"},
+        {"docs/generated.html", "<p></p>"},
+    };
+    const QString tree = makeTree(dir, files);
+    QCOMPARE(runGit(tree, {"init", "-q"}), QByteArray());
+    QStringList pages;
+    for (const QString &path : files.keys()) {
+        if (path.endsWith(".html"))
+            pages << path;
+    }
+    QByteArray input;
+    for (const QString &page : pages)
+        input += page.toUtf8() + '\n';
+    // git with the exclude list as one more .gitignore at the top.
+    writeFile(tree + "/.git/info/exclude", "vendor/\ndocs/generated/**\n");
+    QSet<QString> kept(pages.begin(), pages.end());
+    for (const QByteArray &line : runGit(tree, {"check-ignore", "--stdin"}, input).split('\n'))
+        kept.remove(QString::fromUtf8(line));
+    QFile::remove(tree + "/.git/info/exclude");
+
+    const CheckRun run = runCheck({"--format", "checkstyle", "."}, QByteArray(), tree);
+    QVERIFY(run.finished);
+    QSet<QString> checked;
+    const QRegularExpression fileName("<file name=\"\\./([^\"]+)\"");
+    for (auto match = fileName.globalMatch(QString::fromUtf8(run.out)); match.hasNext();)
+        checked.insert(match.next().captured(1));
+    QCOMPARE(checked, kept);
+    QCOMPARE(kept.size(), 5);
+    // app.min.html, draft-one.html; node_modules, _build, vendor, docs/generated/api.
+    QCOMPARE(run.err, QByteArray("0 faults in 5 files, 6 skipped\n"));
+
+    writeFile(tree + "/brackwise.toml", "respect-gitignore = false\n");
+    const CheckRun all = runCheck({"--format", "checkstyle", "."}, QByteArray(), tree);
+    QCOMPARE(all.err, QByteArray("0 faults in 11 files\n"));
+}
+
+void TestCliProject::shouldSkipNamedFilesOnlyWhenForced_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("err");
+
+    QTest::newRow("a file named is checked")
+        << QStringList{"gen/page.html"} << QByteArray("1 fault in 1 file\n");
+    QTest::newRow("--force-exclude leaves it out")
+        << QStringList{"--force-exclude", "gen/page.html", "ok.html"}
+        << QByteArray("0 faults in 1 file, 1 skipped\n");
+    QTest::newRow("--force-exclude leaves out a file in an ignored folder")
+        << QStringList{"--force-exclude", "out/deep/page.html", "ok.html"}
+        << QByteArray("0 faults in 1 file, 1 skipped\n");
+    QTest::newRow("--force-exclude leaves out a folder named")
+        << QStringList{"--force-exclude", "out", "ok.html"}
+        << QByteArray("0 faults in 1 file, 1 skipped\n");
+}
+
+void TestCliProject::shouldSkipNamedFilesOnlyWhenForced()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, err);
+    const QString tree = makeTree(dir, {{"brackwise.toml", "exclude = [\"gen/\", \"out\"]\n"},
+                                        {"gen/page.html", "<div>"},
+                                        {"out/deep/page.html", "<div>"},
+                                        {"ok.html", "<p></p>"}});
+    const CheckRun run = runCheck(arguments, QByteArray(), tree);
+    QVERIFY(run.finished);
+    QCOMPARE(run.err, err);
+}
+
+void TestCliProject::shouldHideFaultsByDirectives_data()
+{
+    QTest::addColumn<QByteArray>("page");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("out");
+
+    const QByteArray page = "<!-- brackwise-disable-next-line unclosed-element -- legacy -->\n"
+                            "<div>\n"
+                            "<!-- brackwise-disable-line -->\n"
+                            "<widget>\n";
+    QTest::newRow("a directive hides, an unused one is quiet")
+        << page << QStringList()
+        << QByteArray("-:4:1: warning: Tag <widget> is in neither tag list.\n");
+    QTest::newRow("--report-unused-directives names the unused one")
+        << page << QStringList{"--report-unused-directives"}
+        << QByteArray("-:3:1: warning: Directive brackwise-disable-line hides no fault.\n"
+                      "-:4:1: warning: Tag <widget> is in neither tag list.\n");
+    QTest::newRow("a misspelt kind is reported and hides nothing")
+        << QByteArray("<div><!-- brackwise-disable-line unclosed-elements -->\n") << QStringList()
+        << QByteArray("-:1:1: error: Element <div> is not closed.\n"
+                      "-:1:6: warning: 'unclosed-elements' is neither a directive nor a fault "
+                      "kind; the comment hides nothing.\n");
+    QTest::newRow("an unclosed comment is never hidden")
+        << QByteArray("<!-- brackwise-disable-file\n") << QStringList()
+        << QByteArray("-:1:1: error: Comment is not closed.\n");
+    QTest::newRow("the same in decoded text: UTF-16 input")
+        << utf16("<div><!-- brackwise-disable-line -->\n<b>") << QStringList()
+        << QByteArray("-:2:1: error: Element <b> is not closed.\n");
+}
+
+void TestCliProject::shouldHideFaultsByDirectives()
+{
+    QFETCH(QByteArray, page);
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, out);
+    const QString tree = makeTree(dir, {});
+    const CheckRun run = runCheck(arguments, page, tree);
+    QVERIFY(run.finished);
+    QCOMPARE(run.out, out);
+}
+
+// From legacy faults to a green run in one command, then every new fault of a
+// kind shows all of that kind.
+void TestCliProject::shouldAdoptWithBaselineThenSeeNewFaults()
+{
+    const QString tree = makeTree(dir, {{"brackwise.toml", ""},
+                                        {"site/a.html", "<div>\n<div>\n<widget>\n"},
+                                        {"site/b.html", "</p>\n"},
+                                        {"site/clean.html", "<p></p>\n"}});
+    const CheckRun before = runCheck({"site"}, QByteArray(), tree);
+    QCOMPARE(before.exitCode, 1);
+
+    const CheckRun adopt = runCheck({"--suppress-all", "site"}, QByteArray(), tree);
+    QCOMPARE(adopt.exitCode, 0);
+    QCOMPARE(adopt.out, QByteArray());
+    QCOMPARE(adopt.err, QByteArray("0 faults in 3 files\n"));
+    QCOMPARE(readFile(tree + "/brackwise-suppressions.json"),
+             QByteArray("{\n"
+                        "    \"site/a.html\": {\n"
+                        "        \"unclosed-element\": {\n"
+                        "            \"count\": 2\n"
+                        "        },\n"
+                        "        \"unknown-tag\": {\n"
+                        "            \"count\": 1\n"
+                        "        }\n"
+                        "    },\n"
+                        "    \"site/b.html\": {\n"
+                        "        \"stray-closing-tag\": {\n"
+                        "            \"count\": 1\n"
+                        "        }\n"
+                        "    }\n"
+                        "}\n"));
+    QCOMPARE(runCheck({"site"}, QByteArray(), tree).exitCode, 0);
+
+    // Edits elsewhere keep it valid; one more fault of a kind shows them all.
+    writeFile(tree + "/site/a.html", "<p>new text</p>\n<div>\n<div>\n<widget>\n<div>\n");
+    const CheckRun after = runCheck({"site"}, QByteArray(), tree);
+    QCOMPARE(after.exitCode, 1);
+    QCOMPARE(after.out, QByteArray("site/a.html:2:1: error: Element <div> is not closed.\n"
+                                   "site/a.html:3:1: error: Element <div> is not closed.\n"
+                                   "site/a.html:5:1: error: Element <div> is not closed.\n"));
+
+    // Another baseline file for the same run.
+    const CheckRun elsewhere = runCheck(
+        {"--suppress-all", "--suppressions-location", "other.json", "site"}, QByteArray(), tree);
+    QCOMPARE(elsewhere.exitCode, 0);
+    QVERIFY(readFile(tree + "/other.json").contains("\"count\": 3"));
+    QCOMPARE(
+        runCheck({"--suppressions-location", "other.json", "site"}, QByteArray(), tree).exitCode,
+        0);
+}
+
+void TestCliProject::shouldPruneTheBaseline()
+{
+    const QString tree = makeTree(
+        dir, {{"brackwise.toml", ""}, {"a.html", "<div>\n<div>\n"}, {"old.html", "<widget>\n"}});
+    QCOMPARE(runCheck({"--suppress-all", "."}, QByteArray(), tree).exitCode, 0);
+    // One fault fixed, one file renamed.
+    writeFile(tree + "/a.html", "<div>\n");
+    QVERIFY(QFile::rename(tree + "/old.html", tree + "/new.html"));
+    const CheckRun renamed = runCheck({"."}, QByteArray(), tree);
+    QCOMPARE(renamed.out,
+             QByteArray("./new.html:1:1: warning: Tag <widget> is in neither tag list.\n"));
+
+    const CheckRun prune = runCheck({"--prune-suppressions", "."}, QByteArray(), tree);
+    QCOMPARE(prune.exitCode, 0);
+    QCOMPARE(readFile(tree + "/brackwise-suppressions.json"),
+             QByteArray("{\n"
+                        "    \"a.html\": {\n"
+                        "        \"unclosed-element\": {\n"
+                        "            \"count\": 1\n"
+                        "        }\n"
+                        "    }\n"
+                        "}\n"));
+    // Pruning never raises a count: the second fault is new again.
+    writeFile(tree + "/a.html", "<div>\n<div>\n");
+    QCOMPARE(runCheck({"."}, QByteArray(), tree).out,
+             QByteArray("./a.html:1:1: error: Element <div> is not closed.\n"
+                        "./a.html:2:1: error: Element <div> is not closed.\n"
+                        "./new.html:1:1: warning: Tag <widget> is in neither tag list.\n"));
+}
+
+void TestCliProject::shouldMarkSuppressedResultsInSarif()
+{
+    const QString tree = makeTree(
+        dir, {{"brackwise.toml", ""},
+              {"a.html", "<div>\n<widget><!-- brackwise-disable-line -- vendor widget -->\n"}});
+    QCOMPARE(runCheck({"--suppress-all", "a.html"}, QByteArray(), tree).exitCode, 0);
+    const CheckRun plain = runCheck({"--format", "sarif", "a.html"}, QByteArray(), tree);
+    const auto results = [](const QByteArray &log) {
+        return QJsonDocument::fromJson(log)
+            .object()["runs"]
+            .toArray()[0]
+            .toObject()["results"]
+            .toArray();
+    };
+    QCOMPARE(results(plain.out).size(), 0);
+    const CheckRun marked =
+        runCheck({"--format", "sarif", "--include-suppressed", "a.html"}, QByteArray(), tree);
+    QCOMPARE(marked.exitCode, 0);
+    QStringList found;
+    for (const QJsonValue &value : results(marked.out)) {
+        const QJsonObject suppression = value["suppressions"].toArray()[0].toObject();
+        found << value["ruleId"].toString() + " " + suppression["kind"].toString() + " " +
+                     suppression["justification"].toString();
+    }
+    QCOMPARE(found,
+             (QStringList{"unclosed-element external ", "unknown-tag inSource vendor widget"}));
+    const CheckRun refused = runCheck({"--include-suppressed", "a.html"}, QByteArray(), tree);
+    QCOMPARE(refused.exitCode, 2);
+}
+
+void TestCliProject::shouldPrintTheConfigInForce_data()
+{
+    QTest::addColumn<Files>("files");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QStringList>("lines");
+
+    QTest::newRow("the nearest file, default.txt set aside")
+        << Files{{"brackwise.toml", "exclude = [\"gen/\"]\n[severity]\nunknown-tag = \"off\"\n"},
+                 {"default.txt", "<x>\n<y>"},
+                 {"docs/a.html", ""}}
+        << "docs/a.html"
+        << QStringList{"# The configuration in force for docs/a.html: @DIR@/brackwise.toml",
+                       "# default.txt of the current directory is not read: brackwise.toml wins "
+                       "over it.",
+                       "exclude = [ 'gen/' ]", "unknown-tag = 'off'", "respect-gitignore = true"};
+    QTest::newRow("none: the defaults with default.txt")
+        << Files{{"default.txt", "<x>\n<y>"}, {"a.html", ""}} << "a.html"
+        << QStringList{"# No brackwise.toml is in force for a.html: these are the defaults.",
+                       "# The tag lists are the built-in ones merged with default.txt of the "
+                       "current directory.",
+                       "unknown-tag = 'warning'"};
+}
+
+void TestCliProject::shouldPrintTheConfigInForce()
+{
+    QFETCH(Files, files);
+    QFETCH(QString, path);
+    QFETCH(QStringList, lines);
+    const QString tree = makeTree(dir, files);
+    const CheckRun run = runCheck({"--print-config", path}, QByteArray(), tree);
+    QVERIFY(run.finished);
+    QCOMPARE(run.exitCode, 0);
+    const QString out = QString::fromUtf8(run.out);
+    for (QString line : lines) {
+        line.replace("@DIR@", QFileInfo(tree).canonicalFilePath());
+        QVERIFY2(out.contains(line + "\n"), qPrintable(line + "\nnot in\n" + out));
+    }
+}
+
+QTEST_GUILESS_MAIN(TestCliProject)
+#include "tst_cliproject.moc"
