@@ -288,9 +288,9 @@ bool settingsOfInputs(const QVector<Input> &inputs, ProjectSettings &project,
                       QVector<const FileSettings *> &settings, QString &error)
 {
     for (const Input &input : inputs) {
-        const QString directory = input.fileName.isEmpty()
-                                      ? QDir::currentPath()
-                                      : QFileInfo(input.fileName).absolutePath();
+        const QString named = namedPath(input);
+        const QString directory =
+            named.isEmpty() ? QDir::currentPath() : QFileInfo(named).absolutePath();
         const FileSettings *found = project.forDirectory(directory, error);
         if (!found)
             return false;
@@ -299,8 +299,10 @@ bool settingsOfInputs(const QVector<Input> &inputs, ProjectSettings &project,
     return true;
 }
 
-ExitStatus configFailed(const QStringList &errors, const QString &error, OutputWriter &err)
+ExitStatus configFailed(const QStringList &errors, const QString &error, OutputWriter &err,
+                        bool &refused)
 {
+    refused = true;
     for (const QString &line : errors)
         err.write(messageLine(line));
     if (errors.isEmpty())
@@ -308,22 +310,23 @@ ExitStatus configFailed(const QStringList &errors, const QString &error, OutputW
     return CheckFailed;
 }
 
+// refused: set when a configuration stopped the run before it wrote anything.
 ExitStatus runOn(const CheckOptions &options, ProjectSettings &project, OutputWriter &out,
-                 OutputWriter &err)
+                 OutputWriter &err, bool &refused)
 {
     QString error;
     if (options.project.printConfigPath) {
         const QByteArray text =
             configReport(options, project, *options.project.printConfigPath, error);
         if (text.isEmpty())
-            return configFailed(project.configErrors(), error, err);
+            return configFailed(project.configErrors(), error, err, refused);
         out.write(text);
         return printed(options, out, err);
     }
     if (options.printTags) {
         const FileSettings *settings = project.forDirectory(QDir::currentPath(), error);
         if (!settings)
-            return configFailed(project.configErrors(), error, err);
+            return configFailed(project.configErrors(), error, err, refused);
         out.write(tagListText(settings->lists));
         return printed(options, out, err);
     }
@@ -332,7 +335,7 @@ ExitStatus runOn(const CheckOptions &options, ProjectSettings &project, OutputWr
     const QVector<Input> inputs = collectInputs(options.paths, options.standardInputName, filter);
     QVector<const FileSettings *> settings;
     if (!settingsOfInputs(inputs, project, settings, error) || !project.configErrors().isEmpty())
-        return configFailed(project.configErrors(), error, err);
+        return configFailed(project.configErrors(), error, err, refused);
     ReportChoice choice{options.format, options.quiet, coloursOutput(options, out),
                         options.byteColumns && options.format == OutputFormat::Text};
     choice.reportUnusedDirectives = options.project.reportUnusedDirectives;
@@ -374,8 +377,9 @@ ExitStatus runOn(const CheckOptions &options, ProjectSettings &project, OutputWr
 ExitStatus runCheckCommand(const CheckOptions &options, OutputWriter &out, OutputWriter &err)
 {
     ProjectSettings project(options);
+    bool refused = false;
     if (!options.outputFile)
-        return runOn(options, project, out, err);
+        return runOn(options, project, out, err, refused);
     // Written beside the file and put in its place only when whole, so that a
     // failed run never leaves half a report, nor spoils an earlier one.
     QSaveFile file(*options.outputFile);
@@ -385,8 +389,8 @@ ExitStatus runCheckCommand(const CheckOptions &options, OutputWriter &out, Outpu
         return CheckFailed;
     }
     OutputWriter fileOut(int(file.handle()));
-    const ExitStatus status = runOn(options, project, fileOut, err);
-    if (fileOut.failed()) {
+    const ExitStatus status = runOn(options, project, fileOut, err, refused);
+    if (fileOut.failed() || refused) {
         file.cancelWriting();
         return CheckFailed;
     }

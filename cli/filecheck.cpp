@@ -86,10 +86,10 @@ void dropKindsOff(QVector<Fault> &faults, const SeverityTable &severity)
 
 QString baselineKeyOf(const Input &input, const FileSettings &settings)
 {
-    if (input.fileName.isEmpty())
+    const QString path = namedPath(input);
+    if (path.isEmpty())
         return QString();
-    return ProjectSettings::baselineKey(settings.baselineFile,
-                                        QFileInfo(input.fileName).absoluteFilePath());
+    return ProjectSettings::baselineKey(settings.baselineFile, QFileInfo(path).absoluteFilePath());
 }
 
 } // namespace

@@ -273,6 +273,13 @@ bool isStandardInput(const Input &input)
     return input.fileName.isEmpty() && input.error.isEmpty();
 }
 
+QString namedPath(const Input &input)
+{
+    if (!input.fileName.isEmpty())
+        return input.fileName;
+    return input.path == QLatin1String("-") ? QString() : input.path;
+}
+
 QVector<Input> collectInputs(const QStringList &paths, const QString &standardInputName,
                              InputFilter &filter)
 {

@@ -38,3 +38,7 @@ QVector<Input> collectInputs(const QStringList &paths, const QString &standardIn
                              InputFilter &filter);
 
 bool isStandardInput(const Input &input);
+
+// The file an input stands for: its file name, or the name given to standard
+// input with --stdin-filename; empty for standard input without one.
+QString namedPath(const Input &input);

@@ -56,7 +56,11 @@ const FileSettings *ProjectSettings::forDirectory(const QString &directory, QStr
         lists = reading->config->tagLists;
     }
     settings->lists = lists;
-    settings->checker = std::make_unique<MarkupChecker>(lists.singleTags, lists.doubleTags);
+    MarkupCheckOptions checkOptions;
+    if (reading)
+        checkOptions.allowOmittedEndTags = reading->config->allowOmittedEndTags.value_or(false);
+    settings->checker =
+        std::make_unique<MarkupChecker>(lists.singleTags, lists.doubleTags, checkOptions);
     if (reading)
         settings->severity = reading->config->severity;
     settings->baselineFile = baselineFileFor(directory);

@@ -109,6 +109,11 @@ void TestCliProject::shouldApplyTheConfigInForce_data()
     QTest::newRow("extend-single-tags makes a tag known")
         << with("extend-single-tags = [\"widget\"]\n") << QStringList{"a.html"}
         << QByteArray("a.html:2:1: error: Element <div> is not closed.\n") << 1;
+    QTest::newRow("allow-omitted-end-tags leaves out the end tags HTML lets one omit")
+        << Files{{"a.html", "<ul><li>one<li>two</ul>\n<div>\n"},
+                 {"brackwise.toml", "allow-omitted-end-tags = true\n"}}
+        << QStringList{"a.html"} << QByteArray("a.html:2:1: error: Element <div> is not closed.\n")
+        << 1;
     QTest::newRow("a kind turned off, another turned into a warning")
         << with("[severity]\nunknown-tag = \"off\"\nunclosed-element = \"warning\"\n")
         << QStringList{"a.html"}
