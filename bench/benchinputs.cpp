@@ -72,6 +72,19 @@ const QVector<Shape> shapes = {
          return QStringLiteral("<div>") + repeatedTo(QStringLiteral("<p>"), n - 11) +
                 QStringLiteral("</div>");
      }},
+    // Tags in neither list, closed at the very end: a search per tag for a
+    // closing tag that comes later would be quadratic.
+    {"unknown-tags-closed-at-end",
+     [](int n) { return repeatedTo(QStringLiteral("<foo>"), n - 6) + QStringLiteral("</foo>"); }},
+    {"closed-unknown-tags", [](int n) { return repeatedTo(QStringLiteral("<foo>x</foo>"), n); }},
+    {"scripts", [](int n) { return repeatedTo(QStringLiteral("<script>if (a<b) f('<p>');</script>"), n); }},
+    // Raw-text elements that are never closed: each search for a closing tag
+    // that fails must not run to the end again.
+    {"unclosed-scripts", [](int n) { return repeatedTo(QStringLiteral("<script>x"), n); }},
+    {"quoted-gt-attributes",
+     [](int n) { return repeatedTo(QStringLiteral("<a title=\"x>y\" href='z'>t</a> "), n); }},
+    {"quotes-never-closed", [](int n) { return repeatedTo(QStringLiteral("<b title=\"x>y "), n); }},
+    {"custom-elements", [](int n) { return repeatedTo(QStringLiteral("<my-el a=1>x</my-el>"), n); }},
     {"mixed-case-pairs",
      [](int n) { return repeatedTo(QStringLiteral("<DIV>x</DIV><Span>y</Span><Em>z</Em>"), n); }},
     {"astral-text",

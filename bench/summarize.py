@@ -6,7 +6,10 @@ floor, the time ratio at ten times the size for every generated shape, and
 Check Input against setPlainText for the window, and the language server's
 answer to a change against a brackwise-check run on the same page.
 
-    bench/summarize.py engine.json [window.json ...]
+    bench/summarize.py engine.json [window.json ...] [--before engine-before.json ...]
+
+With --before, the engine's figures of an earlier build, run alternately with
+these in the same run, are set beside them as time ratios.
 """
 import json
 import re
@@ -14,6 +17,7 @@ import sys
 
 SCALING_GOAL = 12.0
 LSP_GOAL = 3.0
+BEFORE_GOAL = 1.03
 
 
 def load(paths):
@@ -147,9 +151,32 @@ def lsp_table(runs):
     print()
 
 
+def before_table(runs, before):
+    names = [n for n in runs if n.split("/")[0] in ("check", "bytes") and n in before]
+    if not names:
+        return
+    print("engine against the build before, run alternately in the same run: time ratio")
+    print(f"(after / before; goal on real pages: at most {BEFORE_GOAL:.2f})")
+    print(f"{'benchmark':52} {'before ms':>10} {'after ms':>10} {'ratio':>7}")
+    for name in names:
+        after_ms, before_ms = seconds(runs[name]) * 1e3, seconds(before[name]) * 1e3
+        ratio = after_ms / before_ms
+        real = "page:" in name or "qt-docs" in name
+        flag = "  <-- above goal" if real and ratio > BEFORE_GOAL else ""
+        print(f"{name:52} {before_ms:10.2f} {after_ms:10.2f} {ratio:7.3f}{flag}")
+    print()
+
+
 def main():
-    runs = load(sys.argv[1:])
+    args = sys.argv[1:]
+    before_paths = []
+    if "--before" in args:
+        at = args.index("--before")
+        args, before_paths = args[:at], args[at + 1:]
+    runs = load(args)
     engine_table(runs)
+    if before_paths:
+        before_table(runs, load(before_paths))
     scaling_table(runs)
     scaling_table(runs, "bytes")
     window_table(runs)

@@ -5,7 +5,8 @@
 #include <QtTest>
 
 // Inputs far deeper than any call stack: the matcher keeps its waiting steps
-// on a stack of its own.
+// on a stack of its own. And inputs on which a search per tag would be
+// quadratic: they would run for hours instead of a second.
 
 class DeepInputTest : public QObject
 {
@@ -32,6 +33,16 @@ void DeepInputTest::shouldCheckMillionsOfElements_data()
         << "<b>" + repeated("<div>", million) + "</b>" << million << 3 + 5 * (million - 1) << 3;
     QTest::newRow("stray closing tags")
         << repeated("</p>", million) << million << 0 << 4 * (million - 1);
+    QTest::newRow("unknown tags closed at the very end: one index, not a search each")
+        << repeated("<foo>", million) + "</foo>" << million << 0 << 5 * (million - 1);
+    QTest::newRow("unknown tags never closed")
+        << repeated("<foo>", million) << million << 0 << 5 * (million - 1);
+    QTest::newRow("raw-text elements never closed: one failed search")
+        << repeated("<script>x", million) << million << 9 * (million - 1) << 0;
+    QTest::newRow("quotes that never close")
+        << repeated("<b title=\"x>y ", million) << million << 14 * (million - 1) << 0;
+    QTest::newRow("custom elements left open")
+        << repeated("<x-y>", million) << million << 5 * (million - 1) << 0;
 }
 
 void DeepInputTest::shouldCheckMillionsOfElements()
