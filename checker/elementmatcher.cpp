@@ -33,13 +33,16 @@ template <typename Unit> bool isCustomElementName(UnitView<Unit> name)
 
 } // namespace
 
+// A tag in neither list pairs only when its closing tag comes later. It waits
+// quietly whether or not it does: a quiet step whose closing tag never comes
+// changes nothing, since only that closing tag can close it or be told apart
+// by it, and any other ends it without a fault. So no search ahead is needed.
 template <typename Unit> void ElementMatcher<Unit>::matchUnlistedTag(const Tag<Unit> &tag)
 {
     if (isCustomElementName(tag.name))
         return wait(tag, false);
     reportUnknown(tag);
-    if (laterClosingTags.comesFrom(tag.name, tag.resume))
-        wait(tag, true);
+    wait(tag, true);
 }
 
 template <typename Unit> void ElementMatcher<Unit>::reportUnknown(const Tag<Unit> &tag)

@@ -3,7 +3,6 @@
 #include "blankednames.h"
 #include "checkresult.h"
 #include "faulttags.h"
-#include "laterclosingtags.h"
 #include "opentags.h"
 #include "tagset.h"
 #include "tagwalker.h"
@@ -25,12 +24,10 @@ template <typename Unit> class ElementMatcher
 public:
     // omittedEndTagSlots: for each list slot, whether its element's unclosed
     // fault is left out; empty when none is.
-    ElementMatcher(UnitView<Unit> text, const BlankedRanges &blanked,
-                   const BlankedNames<Unit> &blankedNames, const TagSet &tags,
+    ElementMatcher(UnitView<Unit> text, const BlankedNames<Unit> &blankedNames, const TagSet &tags,
                    const std::vector<bool> &omittedEndTagSlots, CheckResult &result)
         : text(text), blankedNames(blankedNames), openTags(tags), faultTags(tags.slotCount()),
-          laterClosingTags(text, blanked, tags), omittedEndTagSlots(omittedEndTagSlots),
-          result(result)
+          omittedEndTagSlots(omittedEndTagSlots), result(result)
     {
     }
 
@@ -116,7 +113,6 @@ private:
     const BlankedNames<Unit> &blankedNames;
     OpenTags<Unit> openTags;
     FaultTags<Unit> faultTags;
-    LaterClosingTags<Unit> laterClosingTags;
     const std::vector<bool> &omittedEndTagSlots;
     std::vector<WaitingStep> waiting;
     bool outerCloseSeen = false;

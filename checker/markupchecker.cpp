@@ -23,7 +23,7 @@ CheckResult checkUnits(UnitView<Unit> text, const TagSet &tags,
     const BlankedRanges blanked = MaskingPasses::blankCommentsAndInstructions(text, result);
     result.spans.markFaultsFrom(int(result.faults.size()));
     BlankedNames<Unit> blankedNames(text, blanked);
-    ElementMatcher<Unit> matcher(text, blanked, blankedNames, tags, omittedEndTagSlots, result);
+    ElementMatcher<Unit> matcher(text, blankedNames, tags, omittedEndTagSlots, result);
     scanTags(text, blanked, blankedNames, tags, matcher);
     return result;
 }

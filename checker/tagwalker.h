@@ -22,7 +22,6 @@ template <typename Unit> struct Tag
     TagSet::Match match; // its entry in the tag lists
     UnitView<Unit> name; // between "<" or "</" and end
     int keptName;        // its index in BlankedNames, or -1 when it is a view of the text
-    int resume;          // where the walk goes on after the tag (and its raw text)
 
     int length() const { return end - start + 1; }
 };
@@ -66,7 +65,13 @@ template <typename Unit> NameHash hashName(const Unit *text, int from, int end)
 // any ASCII letter case. Returns the index of the name, or -1.
 template <typename Unit> int rawTextElement(UnitView<Unit> name)
 {
+    // Most names are told apart by their length and first letter alone.
     static const char *const names[] = {"script", "style", "svg", "math"};
+    if (name.size < 3 || name.size > 6)
+        return -1;
+    const Unit first = Unit(name[0] | 0x20);
+    if (first != Unit('s') && first != Unit('m'))
+        return -1;
     for (int index = 0; index < 4; ++index) {
         const char *wanted = names[index];
         int i = 0;
@@ -96,12 +101,9 @@ template <typename Unit> class TagWalker
 public:
     enum class Found { Tag, Unterminated, End };
 
-    // lookUpOpening: false when only the closing tags matter, so that opening
-    // tags need no list look-up.
     TagWalker(UnitView<Unit> text, const BlankedRanges &blanked, BlankedNames<Unit> &blankedNames,
-              const TagSet &tags, int from = 0, bool lookUpOpening = true)
-        : text(text), blanked(blanked), reader(text, blanked), blankedNames(blankedNames),
-          tags(tags), from(from), lookUpOpening(lookUpOpening),
+              const TagSet &tags)
+        : text(text), reader(text, blanked), blankedNames(blankedNames), tags(tags),
           closingTagsListed(tags.hasClosingTags()),
           rawTextReaders{{{text, blanked}, {text, blanked}, {text, blanked}, {text, blanked}}}
     {
@@ -123,7 +125,7 @@ public:
             const int firstBlanked = reader.firstBlankedFrom(std::min(nameStart, size));
             const int nameEnd =
                 reader.template find<u' ', u'\t', u'\n', u'\f', u'\r', u'/', u'>'>(nameStart);
-            const bool lookedUp = closing ? closingTagsListed : lookUpOpening;
+            const bool lookedUp = !closing || closingTagsListed;
             const NameHash hash =
                 lookedUp ? hashName(text.data, nameStart, nameEnd) : NameHash{0, false};
             // The end of the tag in the text: the walk resumes after it,
@@ -134,8 +136,7 @@ public:
                 tag.start = start;
                 return Found::Unterminated;
             }
-            tag = {start, nameEnd, closing, {}, text.mid(nameStart, nameEnd - nameStart), -1,
-                   close + 1};
+            tag = {start, nameEnd, closing, {}, text.mid(nameStart, nameEnd - nameStart), -1};
             const bool throughBlanked = firstBlanked < nameEnd;
             if (throughBlanked) {
                 tag.keptName = blankedNames.keep(nameStart, nameEnd);
@@ -149,7 +150,7 @@ public:
             if (!closing && !throughBlanked) {
                 const int rawTextEnd = closingTagOfRawText(tag.name, from);
                 if (rawTextEnd >= 0)
-                    from = tag.resume = rawTextEnd;
+                    from = rawTextEnd;
             }
             if (!(tag.match.membership & TagSet::Single))
                 return Found::Tag;
@@ -247,12 +248,10 @@ private:
     }
 
     UnitView<Unit> text;
-    const BlankedRanges &blanked;
     BlankedReader<Unit> reader;
     BlankedNames<Unit> &blankedNames;
     const TagSet &tags;
-    int from;
-    bool lookUpOpening;
+    int from = 0;
     bool closingTagsListed;
     std::array<BlankedReader<Unit>, 4> rawTextReaders;
     std::array<int, 4> noClosingFrom;

@@ -123,9 +123,14 @@ CommandLine parseCommandLine(const QStringList &arguments)
         tr("Count the text output's columns in characters (the default) or in UTF-8 bytes, "
            "as vim's quickfix list reads them: character or byte."),
         tr("unit"), QStringLiteral("character"));
+    const QCommandLineOption omittedEndTagsOption(
+        QStringLiteral("allow-omitted-end-tags"),
+        tr("Never report html, head, body, li, dt, dd, p, rt, rp, optgroup, option, colgroup, "
+           "caption, thead, tbody, tfoot, tr, td or th as unclosed: HTML lets one leave their "
+           "end tags out. A stray closing tag is still a fault."));
     parser.addOptions({formatOption, tagsOption, printTagsOption, jobsOption, quietOption,
                        maxWarningsOption, colourOption, outputFileOption, standardInputNameOption,
-                       columnUnitOption});
+                       columnUnitOption, omittedEndTagsOption});
     const ProjectOptionParser projectOptions(parser);
     parser.addPositionalArgument(
         QStringLiteral("PATH"), tr("Files, directories or - for standard input."), tr("[PATH...]"));
@@ -175,6 +180,7 @@ CommandLine parseCommandLine(const QStringList &arguments)
     const QString projectError = projectOptions.read(parser, options.format, options.project);
     if (!projectError.isEmpty())
         return usageError(projectError);
+    options.markup.allowOmittedEndTags = parser.isSet(omittedEndTagsOption);
     if (parser.isSet(tagsOption))
         options.tagListFile = parser.value(tagsOption);
     options.printTags = parser.isSet(printTagsOption);

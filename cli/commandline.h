@@ -1,5 +1,6 @@
 #pragma once
 
+#include "markupcheckoptions.h"
 #include "projectoptions.h"
 #include "reportformat.h"
 
@@ -22,6 +23,7 @@ struct CheckOptions
     std::optional<QString> outputFile; // none: standard output
     QString standardInputName = QStringLiteral("-");
     ProjectOptions project;
+    MarkupCheckOptions markup; // the check's own rules
     QStringList paths;
 };
 

@@ -56,9 +56,11 @@ const FileSettings *ProjectSettings::forDirectory(const QString &directory, QStr
         lists = reading->config->tagLists;
     }
     settings->lists = lists;
-    MarkupCheckOptions checkOptions;
-    if (reading)
-        checkOptions.allowOmittedEndTags = reading->config->allowOmittedEndTags.value_or(false);
+    // The command line's option holds for every file; a configuration may
+    // allow omitted end tags for its own.
+    MarkupCheckOptions checkOptions = options.markup;
+    if (reading && reading->config->allowOmittedEndTags.value_or(false))
+        checkOptions.allowOmittedEndTags = true;
     settings->checker =
         std::make_unique<MarkupChecker>(lists.singleTags, lists.doubleTags, checkOptions);
     if (reading)

@@ -100,6 +100,18 @@ std::optional<QString> tagsFileOf(const QJsonValue &options)
     return tagsFile.toString();
 }
 
+std::optional<bool> allowsOmittedEndTags(const QJsonValue &options)
+{
+    if (!options.isObject())
+        return false;
+    const QJsonValue allowed = field(options.toObject(), "allowOmittedEndTags");
+    if (isAbsentOrNull(allowed))
+        return false;
+    if (!allowed.isBool())
+        return std::nullopt;
+    return allowed.toBool();
+}
+
 } // namespace
 
 std::optional<WorkspaceSettings> workspaceSettings(const QJsonValue &initializeParams)
@@ -109,10 +121,14 @@ std::optional<WorkspaceSettings> workspaceSettings(const QJsonValue &initializeP
     const QJsonObject params = initializeParams.toObject();
     const std::optional<QString> root = rootOf(field(params, "rootUri"));
     const std::optional<QString> folderRoot = firstFolderRoot(field(params, "workspaceFolders"));
-    const std::optional<QString> tagsFile = tagsFileOf(field(params, "initializationOptions"));
-    if (!root || !folderRoot || !tagsFile)
+    const QJsonValue options = field(params, "initializationOptions");
+    const std::optional<QString> tagsFile = tagsFileOf(options);
+    const std::optional<bool> omittedEndTags = allowsOmittedEndTags(options);
+    if (!root || !folderRoot || !tagsFile || !omittedEndTags)
         return std::nullopt;
-    return WorkspaceSettings{root->isEmpty() ? *folderRoot : *root, *tagsFile};
+    WorkspaceSettings settings{root->isEmpty() ? *folderRoot : *root, *tagsFile, {}};
+    settings.markup.allowOmittedEndTags = *omittedEndTags;
+    return settings;
 }
 
 std::optional<OpenedDocument> openedDocument(const QJsonObject &params)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "markupcheckoptions.h"
 #include "protocolpositions.h"
 
 #include <QJsonObject>
@@ -17,6 +18,7 @@ struct WorkspaceSettings
 {
     QString rootDirectory; // empty without a root in the local file system
     QString tagsFile;      // empty without one
+    MarkupCheckOptions markup;
 };
 
 struct OpenedDocument

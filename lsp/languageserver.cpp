@@ -170,10 +170,11 @@ Reply LanguageServer::initialize(const QJsonValue &params)
     const std::optional<WorkspaceSettings> settings = workspaceSettings(params);
     if (!settings)
         return failure(ErrorCode::InvalidParams,
-                       tr("Invalid initialize params: rootUri, workspaceFolders and "
-                          "initializationOptions.tagsFile have the wrong type."));
+                       tr("Invalid initialize params: rootUri, workspaceFolders, "
+                          "initializationOptions.tagsFile or "
+                          "initializationOptions.allowOmittedEndTags has the wrong type."));
     canWatchFiles = clientCanWatchFiles(params.toObject());
-    tagLists.configure(settings->rootDirectory, settings->tagsFile);
+    tagLists.configure(settings->rootDirectory, settings->tagsFile, settings->markup);
     state = State::Running;
     const QJsonObject serverInfo{
         {QStringLiteral("name"), QStringLiteral("brackwise-lsp")},

@@ -22,9 +22,11 @@ WorkspaceTagLists::WorkspaceTagLists()
 
 WorkspaceTagLists::~WorkspaceTagLists() = default;
 
-void WorkspaceTagLists::configure(const QString &rootDirectory, const QString &tagsFileName)
+void WorkspaceTagLists::configure(const QString &rootDirectory, const QString &tagsFileName,
+                                  const MarkupCheckOptions &checkOptions)
 {
     root = rootDirectory;
+    options = checkOptions;
     tagsFile = tagsFileName;
     if (!tagsFile.isEmpty() && QFileInfo(tagsFile).isRelative() && !root.isEmpty())
         tagsFile = QDir(root).filePath(tagsFile);
@@ -45,7 +47,7 @@ QString WorkspaceTagLists::reload()
         if (const std::optional<TagLists> fromFile = tagListsOfFile(tagsFile, error))
             lists = *fromFile;
     }
-    current = std::make_unique<MarkupChecker>(lists.singleTags, lists.doubleTags);
+    current = std::make_unique<MarkupChecker>(lists.singleTags, lists.doubleTags, options);
     return error;
 }
 

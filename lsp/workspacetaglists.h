@@ -16,8 +16,9 @@ public:
     ~WorkspaceTagLists();
 
     // A relative tag list file is found from the root. An empty tagsFile
-    // means none.
-    void configure(const QString &rootDirectory, const QString &tagsFile);
+    // means none. The options hold from the next reload on.
+    void configure(const QString &rootDirectory, const QString &tagsFile,
+                   const MarkupCheckOptions &options = {});
 
     // Reads the lists again. When the tag list file cannot be read, the
     // built-in lists come into force and the reason is returned.
@@ -34,5 +35,6 @@ private:
 
     QString root;
     QString tagsFile;
+    MarkupCheckOptions options;
     std::unique_ptr<MarkupChecker> current;
 };

@@ -22,6 +22,8 @@ private slots:
     void shouldExitWithStatus();
     void shouldPrintTagListsInForce_data();
     void shouldPrintTagListsInForce();
+    void shouldLeaveOutOmittedEndTagsWhenAsked_data();
+    void shouldLeaveOutOmittedEndTagsWhenAsked();
     void shouldCheckWithTheTagListsInForce_data();
     void shouldCheckWithTheTagListsInForce();
     void shouldRefuseUnreadableTagListFile();
@@ -240,6 +242,30 @@ void TestCliOptions::shouldCheckWithTheTagListsInForce()
     QCOMPARE(run.out, expected);
 }
 
+void TestCliOptions::shouldLeaveOutOmittedEndTagsWhenAsked_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("expected");
+
+    const QByteArray stray("-:1:23: error: Closing tag </p> closes no open element.\n");
+    QTest::newRow("every end tag by default")
+        << QStringList{"-"} << "-:1:5: error: Element <li> is not closed.\n" + stray;
+    QTest::newRow("omitted end tags allowed, stray closing tags still faults")
+        << QStringList{"--allow-omitted-end-tags", "-"} << stray;
+}
+
+void TestCliOptions::shouldLeaveOutOmittedEndTagsWhenAsked()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, expected);
+
+    const CheckRun run = runCheck(arguments, "<ul><li>a</ul><p>b</p></p>");
+
+    QVERIFY(run.finished);
+    QCOMPARE(run.out, expected);
+    QCOMPARE(run.exitCode, 1);
+}
+
 void TestCliOptions::shouldRefuseUnreadableTagListFile()
 {
     const CheckRun run = runCheck({"--tags", dir.filePath("none.txt"), "-"}, "<p>x</p>");
@@ -260,7 +286,7 @@ void TestCliOptions::shouldShowHelpAndVersion_data()
     QTest::newRow("--help") << QStringLiteral("--help")
                             << QByteArrayList{"Usage:", "--format",   "sarif",        "checkstyle",
                                               "gitlab", "--tags",     "--print-tags", "-j",
-                                              "PATH",   "Exit status"};
+                                              "PATH",   "Exit status", "--allow-omitted-end-tags"};
     QTest::newRow("--help-all") << QStringLiteral("--help-all")
                                 << QByteArrayList{"Usage:", "--format", "--max-warnings", "--quiet",
                                                   "Exit status"};

@@ -42,6 +42,14 @@ QString initializeParams(const QJsonValue &params)
     });
 }
 
+QString omittedEndTagsOfInitializeParams(const QJsonValue &params)
+{
+    return described(workspaceSettings(params), [](const WorkspaceSettings &settings) {
+        return QString(settings.markup.allowOmittedEndTags ? "omitted end tags allowed"
+                                                           : "every end tag required");
+    });
+}
+
 QString didOpenParams(const QJsonValue &params)
 {
     return described(openedDocument(params.toObject()), [](const OpenedDocument &document) {
@@ -135,6 +143,22 @@ void TestDocumentParams::shouldReadParams_data()
     QTest::newRow("initialize: options that are no object")
         << initialize << json(R"({"initializationOptions":"tags.txt"})") << "nothing";
     QTest::newRow("initialize: params that are no object") << initialize << json("5") << "nothing";
+
+    const Reader omitted = omittedEndTagsOfInitializeParams;
+    QTest::newRow("initialize: end tags required by default")
+        << omitted << json("{}") << "every end tag required";
+    QTest::newRow("initialize: allowOmittedEndTags")
+        << omitted << json(R"({"initializationOptions":{"allowOmittedEndTags":true}})")
+        << "omitted end tags allowed";
+    QTest::newRow("initialize: allowOmittedEndTags false")
+        << omitted << json(R"({"initializationOptions":{"allowOmittedEndTags":false}})")
+        << "every end tag required";
+    QTest::newRow("initialize: null allowOmittedEndTags")
+        << omitted << json(R"({"initializationOptions":{"allowOmittedEndTags":null}})")
+        << "every end tag required";
+    QTest::newRow("initialize: allowOmittedEndTags that is no boolean")
+        << omitted << json(R"({"initializationOptions":{"allowOmittedEndTags":"yes"}})")
+        << "nothing";
 
     const Reader didOpen = didOpenParams;
     QTest::newRow("didOpen")

@@ -335,6 +335,8 @@ void TestLspProtocol::shouldHandleCommandLine_data()
     QTest::newRow("help") << QStringList{"--help"} << 0 << QByteArray("Language Server Protocol");
     QTest::newRow("help names the tag list option")
         << QStringList{"--help"} << 0 << QByteArray("tagsFile");
+    QTest::newRow("help names the omitted end tags option")
+        << QStringList{"--help"} << 0 << QByteArray("allowOmittedEndTags");
     QTest::newRow("version") << QStringList{"--version"} << 0
                              << QByteArray("brackwise-lsp " BRACKWISE_VERSION "\n");
     QTest::newRow("unknown option") << QStringList{"--tcp"} << 2 << QByteArray();

@@ -20,6 +20,8 @@ private slots:
     void shouldReloadTagListsWhenTheirFileChanges();
     void shouldAskToWatchTagListFiles_data();
     void shouldAskToWatchTagListFiles();
+    void shouldLeaveOutOmittedEndTagsWhenAsked_data();
+    void shouldLeaveOutOmittedEndTagsWhenAsked();
 
 private:
     QString rootPath() const { return workspace->filePath("root"); }
@@ -32,9 +34,7 @@ namespace {
 
 const QString pageText = "<foo></foo><p>x</p>";
 const QString fooUnknown = "0:0-0:5 2 unknown-tag Tag <foo> is in neither tag list.";
-const QString fooStray = "0:5-0:11 1 stray-closing-tag Closing tag </foo> closes no open element.";
 const QString pUnknown = "0:11-0:14 2 unknown-tag Tag <p> is in neither tag list.";
-const QString pStray = "0:15-0:19 1 stray-closing-tag Closing tag </p> closes no open element.";
 
 bool writeFile(const QString &fileName, const QByteArray &content)
 {
@@ -243,6 +243,36 @@ void TestLspTagLists::shouldAskToWatchTagListFiles()
     if (clientCanRegister && useTagsFile)
         expected << tagsFile;
     QCOMPARE(patterns, expected);
+}
+
+void TestLspTagLists::shouldLeaveOutOmittedEndTagsWhenAsked_data()
+{
+    QTest::addColumn<QJsonValue>("allowed"); // undefined: no initialization options
+    QTest::addColumn<QStringList>("expected");
+
+    const QString liUnclosed = "0:4-0:8 1 unclosed-element Element <li> is not closed.";
+    const QString pStray = "0:22-0:26 1 stray-closing-tag Closing tag </p> closes no open element.";
+    QTest::newRow("every end tag by default")
+        << QJsonValue(QJsonValue::Undefined) << QStringList{liUnclosed, pStray};
+    QTest::newRow("asked for") << QJsonValue(true) << QStringList{pStray};
+    QTest::newRow("refused") << QJsonValue(false) << QStringList{liUnclosed, pStray};
+}
+
+void TestLspTagLists::shouldLeaveOutOmittedEndTagsWhenAsked()
+{
+    QFETCH(QJsonValue, allowed);
+    QFETCH(QStringList, expected);
+    QJsonObject params;
+    if (!allowed.isUndefined())
+        params.insert("initializationOptions", QJsonObject{{"allowOmittedEndTags", allowed}});
+
+    LspClient client;
+    QVERIFY(client.initialize(params));
+    const QString uri = uriOf(QDir(rootPath()).filePath("page.html"));
+    client.send(openNotification(uri, "<ul><li>a</ul><p>b</p></p>"));
+    const std::optional<QJsonObject> publication = client.waitForDiagnostics(uri);
+    QVERIFY(publication);
+    QCOMPARE(diagnosticLines(*publication), expected);
 }
 
 QTEST_GUILESS_MAIN(TestLspTagLists)
