@@ -6,6 +6,7 @@
 #include "inputbytes.h"
 #include "inputtext.h"
 #include "markupchecker.h"
+#include "pagefaults.h"
 #include "projectsettings.h"
 #include "textpositions.h"
 #include "utf8.h"
@@ -52,38 +53,6 @@ template <typename Item> void sortByPlace(QVector<Fault> &faults, QVector<Item> 
     items = std::move(sortedItems);
 }
 
-// The faults of the directives themselves: those that name what does not
-// exist, and with --report-unused-directives those that hide nothing.
-void addDirectiveFaults(const QVector<Directive> &directives, const DirectiveMatch &match,
-                        bool reportUnused, QVector<Fault> &faults, QVector<TextPoint> *points)
-{
-    const auto add = [&](const Directive &d, FaultKind kind, const QString &tag) {
-        faults.append({kind, d.start.offset, d.after.offset - d.start.offset, tag});
-        if (points)
-            *points << d.start << d.after;
-    };
-    for (const Directive &d : directives) {
-        if (!d.problem.isEmpty())
-            add(d, FaultKind::InvalidDirective, d.unknownWord);
-    }
-    if (reportUnused) {
-        for (int index : unusedDirectives(directives, match))
-            add(directives.at(index), FaultKind::UnusedDirective, directives.at(index).words);
-    }
-    if (points) {
-        std::sort(points->begin(), points->end(),
-                  [](const TextPoint &a, const TextPoint &b) { return a.offset < b.offset; });
-    }
-}
-
-void dropKindsOff(QVector<Fault> &faults, const SeverityTable &severity)
-{
-    faults.erase(
-        std::remove_if(faults.begin(), faults.end(),
-                       [&](const Fault &f) { return severity.of(f.kind) == Severity::Off; }),
-        faults.end());
-}
-
 QString baselineKeyOf(const Input &input, const FileSettings &settings)
 {
     const QString path = namedPath(input);
@@ -127,52 +96,31 @@ FileReport checkInput(const Input &input, const FileSettings &settings, const Re
         report.error = tr("the file shrank while it was read");
         return report;
     }
-    QVector<Fault> &faults = result.faults;
-    dropKindsOff(faults, settings.severity);
-    const TextPositions textPositions(text);
-    const DirectiveMatch match = asBytes ? matchDirectives(directives, faults, FaultPoints(points))
-                                         : matchDirectives(directives, faults, textPositions);
-    QVector<FaultSuppression> suppressions(faults.size());
-    for (int i = 0; i < faults.size(); ++i) {
-        if (match.hiddenBy.at(i) >= 0)
-            suppressions[i] = {FaultSuppression::InSource,
-                               directives.at(match.hiddenBy.at(i)).reason};
-    }
-    addDirectiveFaults(directives, match, choice.reportUnusedDirectives, faults,
-                       asBytes ? &points : nullptr);
-    dropKindsOff(faults, settings.severity);
-    suppressions.resize(faults.size());
-
-    QVector<bool> hidden(faults.size());
-    for (int i = 0; i < faults.size(); ++i)
-        hidden[i] = suppressions.at(i).kind != FaultSuppression::None;
     report.baselineFile = settings.baselineFile;
     report.baselineKey = baselineKeyOf(input, settings);
-    report.unbaselined = countFaults(faults, hidden);
-    if (!report.baselineKey.isEmpty()) {
-        const QVector<bool> byBaseline =
-            choice.baselineAll
-                ? QVector<bool>(faults.size(), true)
-                : hiddenByBaseline(*settings.baseline, report.baselineKey, faults, hidden);
-        for (int i = 0; i < faults.size(); ++i) {
-            if (!hidden.at(i) && byBaseline.at(i)) {
-                suppressions[i] = {FaultSuppression::External, QString()};
-                hidden[i] = true;
-            }
-        }
-    }
+    const TextPositions textPositions(text);
+    const PageFaultChoice pageChoice{choice.reportUnusedDirectives, choice.baselineAll};
+    PageFaults page =
+        asBytes ? pageFaults(std::move(result.faults), directives, FaultPoints(points),
+                             settings.severity, *settings.baseline, report.baselineKey, pageChoice,
+                             &points)
+                : pageFaults(std::move(result.faults), directives, textPositions, settings.severity,
+                             *settings.baseline, report.baselineKey, pageChoice);
+    report.unbaselined = page.unbaselined;
+    const QVector<Fault> &faults = page.faults;
 
     // Only faults that are shown count; warnings that --quiet leaves out do.
     QVector<Fault> listed;
     QVector<FaultSuppression> listedSuppressions;
     for (int i = 0; i < faults.size(); ++i) {
         const bool warning = settings.severity.isWarning(faults.at(i).kind);
-        if (!hidden.at(i))
+        const bool hidden = page.isHidden(i);
+        if (!hidden)
             ++(warning ? report.warningCount : report.errorCount);
-        if ((hidden.at(i) && !choice.includeSuppressed) || (warning && choice.errorsOnly))
+        if ((hidden && !choice.includeSuppressed) || (warning && choice.errorsOnly))
             continue;
         listed.append(faults.at(i));
-        listedSuppressions.append(suppressions.at(i));
+        listedSuppressions.append(page.suppressions.at(i));
     }
     sortByPlace(listed, listedSuppressions);
     report.faultCount = int(

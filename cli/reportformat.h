@@ -2,6 +2,7 @@
 
 #include "checkresult.h"
 #include "faultpositions.h"
+#include "pagefaults.h"
 #include "severity.h"
 
 #include <QByteArray>
@@ -15,16 +16,6 @@ struct UnreadablePath
 {
     QString path;
     QString message;
-};
-
-// How a fault listed although hidden was hidden: by a directive in the page
-// (with its reason) or by the baseline. Only SARIF lists such faults, and
-// only when asked to.
-struct FaultSuppression
-{
-    enum Kind { None, InSource, External };
-    Kind kind = None;
-    QString justification;
 };
 
 // What a format needs to know of a file's faults beside the faults: the
