@@ -17,7 +17,8 @@ void writePosition(JsonWriter &json, ProtocolPosition position)
     json.endObject();
 }
 
-void writeDiagnostic(JsonWriter &json, const Fault &fault, const ProtocolPositions &positions)
+void writeDiagnostic(JsonWriter &json, const Fault &fault, bool warning,
+                     const ProtocolPositions &positions)
 {
     json.beginObject();
     json.key(QLatin1String("range"));
@@ -28,7 +29,7 @@ void writeDiagnostic(JsonWriter &json, const Fault &fault, const ProtocolPositio
     writePosition(json, positions.positionAt(fault.offset + fault.length));
     json.endObject();
     json.key(QLatin1String("severity"));
-    json.value(isWarning(fault.kind) ? warningSeverity : errorSeverity);
+    json.value(warning ? warningSeverity : errorSeverity);
     json.key(QLatin1String("source"));
     json.value(QStringView(u"brackwise"));
     json.key(QLatin1String("code"));
@@ -62,6 +63,7 @@ QByteArray endNotification(JsonWriter &json)
 } // namespace
 
 QByteArray diagnosticsNotification(const QString &uri, int version, const QVector<Fault> &faults,
+                                   const SeverityTable &severity,
                                    const ProtocolPositions &positions)
 {
     JsonWriter json;
@@ -71,7 +73,7 @@ QByteArray diagnosticsNotification(const QString &uri, int version, const QVecto
     json.key(QLatin1String("diagnostics"));
     json.beginArray();
     for (const Fault &fault : faults)
-        writeDiagnostic(json, fault, positions);
+        writeDiagnostic(json, fault, severity.isWarning(fault.kind), positions);
     json.endArray();
     return endNotification(json);
 }

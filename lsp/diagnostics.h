@@ -2,6 +2,7 @@
 
 #include "fault.h"
 #include "protocolpositions.h"
+#include "severity.h"
 
 #include <QByteArray>
 #include <QString>
@@ -10,12 +11,13 @@
 // The textDocument/publishDiagnostics notification of one version of a
 // document, as a message body: one diagnostic per fault, in the order the
 // check found them, with the fault's marked span, severity 1 (error) or 2
-// (warning for a tag in neither list), source "brackwise", the fault's kind as
-// code and its sentence as message.
+// (warning) as the severities in force say, source "brackwise", the fault's
+// kind as code and its sentence as message.
 //
 // Written without Qt's JSON objects: on a page with many faults, building
 // them cost several times the check itself.
 QByteArray diagnosticsNotification(const QString &uri, int version, const QVector<Fault> &faults,
+                                   const SeverityTable &severity,
                                    const ProtocolPositions &positions);
 
 // The notification that takes every diagnostic of a closed document away.

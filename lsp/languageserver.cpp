@@ -5,6 +5,8 @@
 #include "documentparams.h"
 #include "jsonrpc.h"
 #include "messagewriter.h"
+#include "pagefaults.h"
+#include "textpositions.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -19,6 +21,7 @@ QString tr(const char *text)
     return QCoreApplication::translate("brackwise-lsp", text);
 }
 
+const int errorMessageType = 1;
 const int warningMessageType = 2;
 const int incrementalSync = 2;
 
@@ -175,6 +178,7 @@ Reply LanguageServer::initialize(const QJsonValue &params)
                           "initializationOptions.allowOmittedEndTags has the wrong type."));
     canWatchFiles = clientCanWatchFiles(params.toObject());
     tagLists.configure(settings->rootDirectory, settings->tagsFile, settings->markup);
+    projects.setRoot(settings->rootDirectory);
     state = State::Running;
     const QJsonObject serverInfo{
         {QStringLiteral("name"), QStringLiteral("brackwise-lsp")},
@@ -260,27 +264,34 @@ bool LanguageServer::didChangeWatchedFiles(const QJsonObject &params)
     return true;
 }
 
+// A change to a tag list file, a brackwise.toml, a baseline or an ignore
+// file checks every open document again.
 void LanguageServer::reloadWhenListsDependOn(const QString &uri)
 {
     const QString path = localPathOfUri(uri);
-    if (!path.isEmpty() && tagLists.dependsOn(path))
+    if (!path.isEmpty() && (tagLists.dependsOn(path) || DocumentProjects::isProjectFile(path)))
         reloadTagLists();
 }
 
 void LanguageServer::reloadTagLists()
 {
     const QString error = tagLists.reload();
+    projects.reload();
     if (!error.isEmpty())
         showWarning(tr("%1; the built-in tag lists are in force.").arg(error));
     for (const auto &document : documents)
         pending.insert(document.first);
 }
 
-// Asks the client to report changes of default.txt and of the tag list file.
+// Asks the client to report changes of default.txt, of the tag list file and
+// of the project's files.
 void LanguageServer::watchTagListFiles()
 {
-    QJsonArray watchers{
-        QJsonObject{{QStringLiteral("globPattern"), QStringLiteral("**/default.txt")}}};
+    QJsonArray watchers;
+    for (const char *pattern :
+         {"**/default.txt", "**/brackwise.toml", "**/brackwise-suppressions.json", "**/.gitignore",
+          "**/.git/info/exclude"})
+        watchers.append(QJsonObject{{QStringLiteral("globPattern"), QLatin1String(pattern)}});
     if (!tagLists.tagListFile().isEmpty())
         watchers.append(QJsonObject{
             {QStringLiteral("globPattern"), QFileInfo(tagLists.tagListFile()).absoluteFilePath()}});
@@ -291,6 +302,13 @@ void LanguageServer::watchTagListFiles()
     writer.send(requestMessage(QStringLiteral("brackwise-watch-tag-lists"),
                                QStringLiteral("client/registerCapability"),
                                {{QStringLiteral("registrations"), QJsonArray{registration}}}));
+}
+
+void LanguageServer::showError(const QString &text)
+{
+    writer.send(notificationMessage(
+        QStringLiteral("window/showMessage"),
+        {{QStringLiteral("type"), errorMessageType}, {QStringLiteral("message"), text}}));
 }
 
 void LanguageServer::showWarning(const QString &text)
@@ -314,9 +332,29 @@ void LanguageServer::publish(const QString &uri)
         writer.sendBody(clearedDiagnosticsNotification(uri));
         return;
     }
+    QStringList problems;
+    const DocumentSettings settings = projects.settingsFor(localPathOfUri(uri), problems);
+    for (const QString &problem : problems)
+        showError(tr("%1; the built-in tag lists are in force.").arg(problem));
+    if (settings.ignored) {
+        writer.sendBody(clearedDiagnosticsNotification(uri));
+        return;
+    }
     const QString &text = document->second.text();
     const ProtocolPositions positions(text);
-    const CheckResult result = tagLists.checker().check(text);
-    writer.sendBody(
-        diagnosticsNotification(uri, document->second.version(), result.faults, positions));
+    const CheckResult result = settings.checker->check(text);
+    const QVector<Directive> directives = findDirectives(text);
+    // Lines and columns only matter to the directives.
+    const TextPositions lines(directives.isEmpty() ? QString() : text);
+    const Baseline none;
+    const PageFaults page =
+        pageFaults(result.faults, directives, lines, settings.severity,
+                   settings.baseline ? *settings.baseline : none, settings.baselineKey, {});
+    QVector<Fault> shown;
+    for (int i = 0; i < page.faults.size(); ++i) {
+        if (!page.isHidden(i))
+            shown.append(page.faults.at(i));
+    }
+    writer.sendBody(diagnosticsNotification(uri, document->second.version(), shown,
+                                            settings.severity, positions));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "documentprojects.h"
 #include "textdocument.h"
 #include "workspacetaglists.h"
 
@@ -63,6 +64,7 @@ private:
     void reloadWhenListsDependOn(const QString &uri);
     void watchTagListFiles();
     void showWarning(const QString &text);
+    void showError(const QString &text);
     void publish(const QString &uri);
 
     MessageWriter &writer;
@@ -70,6 +72,7 @@ private:
     bool exited = false;
     bool canWatchFiles = false;
     WorkspaceTagLists tagLists;
+    DocumentProjects projects{tagLists};
     std::map<QString, TextDocument> documents; // by URI
     std::set<QString> pending;                 // URIs to check and publish
 };

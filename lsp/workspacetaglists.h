@@ -29,6 +29,7 @@ public:
 
     const MarkupChecker &checker() const { return *current; }
     const QString &tagListFile() const { return tagsFile; }
+    const MarkupCheckOptions &checkOptions() const { return options; }
 
 private:
     QString defaultFile() const;

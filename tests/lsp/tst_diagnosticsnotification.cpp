@@ -177,8 +177,9 @@ void TestDiagnosticsNotification::shouldReadAsTheNotificationBuiltWithQtJson()
     const QVector<Fault> faults = open ? faultsOn(text, tag) : QVector<Fault>();
     const int version = 7;
 
-    const QByteArray written = open ? diagnosticsNotification(uri, version, faults, positions)
-                                    : clearedDiagnosticsNotification(uri);
+    const QByteArray written =
+        open ? diagnosticsNotification(uri, version, faults, SeverityTable(), positions)
+             : clearedDiagnosticsNotification(uri);
 
     QVERIFY(isValidUtf8(written));
     QVERIFY(!hasRawControlCharacter(written));

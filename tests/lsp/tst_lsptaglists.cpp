@@ -239,7 +239,11 @@ void TestLspTagLists::shouldAskToWatchTagListFiles()
     }
     QStringList expected;
     if (clientCanRegister)
-        expected << "**/default.txt";
+        expected << "**/default.txt"
+                 << "**/brackwise.toml"
+                 << "**/brackwise-suppressions.json"
+                 << "**/.gitignore"
+                 << "**/.git/info/exclude";
     if (clientCanRegister && useTagsFile)
         expected << tagsFile;
     QCOMPARE(patterns, expected);

@@ -1,0 +1,219 @@
+#include "lspclient.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <QtTest>
+
+using Files = QMap<QString, QByteArray>; // path under the root, content
+Q_DECLARE_METATYPE(Files)
+
+// The language server in a project on disk: brackwise.toml, ignores,
+// directives and the baseline, found from each document's path, and read
+// again when they change.
+class TestLspProject : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void shouldCheckAsTheProjectSays_data();
+    void shouldCheckAsTheProjectSays();
+    void shouldReloadWhenBrackwiseTomlChanges_data();
+    void shouldReloadWhenBrackwiseTomlChanges();
+    void shouldShowABrokenConfigAndGoOn();
+
+private:
+    QString rootPath() const { return workspace->filePath("root"); }
+    QJsonObject rootParams() const
+    {
+        return {{"rootUri", QUrl::fromLocalFile(rootPath()).toString()}};
+    }
+
+    std::unique_ptr<QTemporaryDir> workspace;
+};
+
+namespace {
+
+const QString page = "<foo></foo>\n<div>\n";
+const QString fooUnknown = "0:0-0:5 2 unknown-tag Tag <foo> is in neither tag list.";
+const QString divUnclosed = "1:0-1:5 1 unclosed-element Element <div> is not closed.";
+
+bool writeFile(const QString &fileName, const QByteArray &content)
+{
+    QDir().mkpath(QFileInfo(fileName).absolutePath());
+    QFile file(fileName);
+    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
+}
+
+QString uriOf(const QString &path)
+{
+    return QUrl::fromLocalFile(path).toString();
+}
+
+QJsonObject watchedChange(const QString &path)
+{
+    return LspClient::notification(
+        "workspace/didChangeWatchedFiles",
+        {{"changes", QJsonArray{QJsonObject{{"uri", uriOf(path)}, {"type", 2}}}}});
+}
+
+} // namespace
+
+void TestLspProject::init()
+{
+    workspace = std::make_unique<QTemporaryDir>();
+    QVERIFY(workspace->isValid());
+    QVERIFY(QDir().mkpath(rootPath()));
+}
+
+void TestLspProject::shouldCheckAsTheProjectSays_data()
+{
+    QTest::addColumn<Files>("files");
+    QTest::addColumn<QString>("document"); // under the root
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("no brackwise.toml")
+        << Files() << "page.html" << page << QStringList{fooUnknown, divUnclosed};
+    QTest::newRow("the tag lists and severities of brackwise.toml")
+        << Files{{"brackwise.toml",
+                  "extend-double-tags = [\"foo\"]\n[severity]\nunclosed-element = \"warning\"\n"}}
+        << "page.html" << page
+        << QStringList{"1:0-1:5 2 unclosed-element Element <div> is not closed."};
+    QTest::newRow("the nearest brackwise.toml, in a subfolder")
+        << Files{{"brackwise.toml", "extend-double-tags = [\"foo\"]\n"},
+                 {"legacy/brackwise.toml", "[severity]\nunclosed-element = \"off\"\n"}}
+        << "legacy/page.html" << page << QStringList{fooUnknown};
+    QTest::newRow("an excluded document gets no diagnostics")
+        << Files{{"brackwise.toml", "exclude = [\"vendor/\"]\n"}} << "vendor/lib/page.html" << page
+        << QStringList();
+    QTest::newRow("a document .gitignore rules out gets none")
+        << Files{{".git/HEAD", "ref: refs/heads/main\n"}, {".gitignore", "_build/\n"}}
+        << "_build/page.html" << page << QStringList();
+    QTest::newRow("directives in the document hide faults")
+        << Files() << "page.html"
+        << "<!-- brackwise-disable-next-line unknown-tag -- ours -->\n<foo></foo>\n<div>\n"
+        << QStringList{"2:0-2:5 1 unclosed-element Element <div> is not closed."};
+    QTest::newRow("a directive with a misspelt kind is shown")
+        << Files() << "page.html"
+        << "<div><!-- brackwise-disable-line unclosed -->\n"
+        << QStringList{"0:0-0:5 1 unclosed-element Element <div> is not closed.",
+                       "0:5-0:45 2 invalid-directive 'unclosed' is neither a directive nor a "
+                       "fault kind; the comment hides nothing."};
+    QTest::newRow("the baseline next to brackwise.toml hides known faults")
+        << Files{{"site/brackwise.toml", ""},
+                 {"site/brackwise-suppressions.json",
+                  "{\"pages/page.html\": {\"unknown-tag\": {\"count\": 1}}}"}}
+        << "site/pages/page.html" << page << QStringList{divUnclosed};
+    QTest::newRow("the baseline of the root without brackwise.toml; one fault too many")
+        << Files{{"brackwise-suppressions.json",
+                  "{\"page.html\": {\"unclosed-element\": {\"count\": 1}}}"}}
+        << "page.html" << page + "<div>\n"
+        << QStringList{fooUnknown, "2:0-2:5 1 unclosed-element Element <div> is not closed.",
+                       divUnclosed};
+}
+
+void TestLspProject::shouldCheckAsTheProjectSays()
+{
+    QFETCH(Files, files);
+    QFETCH(QString, document);
+    QFETCH(QString, text);
+    QFETCH(QStringList, expected);
+    for (auto it = files.begin(); it != files.end(); ++it)
+        QVERIFY(writeFile(QDir(rootPath()).filePath(it.key()), it.value()));
+    const QString uri = uriOf(QDir(rootPath()).filePath(document));
+    LspClient client;
+    QVERIFY(client.initialize(rootParams()));
+    client.send(openNotification(uri, text));
+    const std::optional<QJsonObject> publication = client.waitForDiagnostics(uri);
+    QVERIFY(publication);
+    QCOMPARE(diagnosticLines(*publication), expected);
+}
+
+void TestLspProject::shouldReloadWhenBrackwiseTomlChanges_data()
+{
+    QTest::addColumn<QString>("changed"); // under the root
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("notification");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("brackwise.toml written, the editor's watcher tells")
+        << "brackwise.toml" << QByteArray("extend-double-tags = [\"foo\"]\n")
+        << "workspace/didChangeWatchedFiles" << QStringList{divUnclosed};
+    QTest::newRow("brackwise.toml saved in the editor")
+        << "brackwise.toml" << QByteArray("[severity]\nunknown-tag = \"off\"\n")
+        << "textDocument/didSave" << QStringList{divUnclosed};
+    QTest::newRow("a baseline written by brackwise-check --suppress-all")
+        << "brackwise-suppressions.json"
+        << QByteArray("{\"page.html\": {\"unclosed-element\": {\"count\": 1}}}")
+        << "workspace/didChangeWatchedFiles" << QStringList{fooUnknown};
+    QTest::newRow("an exclude that rules the document out")
+        << "brackwise.toml" << QByteArray("exclude = [\"page.html\"]\n")
+        << "workspace/didChangeWatchedFiles" << QStringList();
+}
+
+// A document stays open while a file of its project changes on disk.
+void TestLspProject::shouldReloadWhenBrackwiseTomlChanges()
+{
+    QFETCH(QString, changed);
+    QFETCH(QByteArray, content);
+    QFETCH(QString, notification);
+    QFETCH(QStringList, expected);
+    QVERIFY(writeFile(QDir(rootPath()).filePath("brackwise.toml"), ""));
+    const QString uri = uriOf(QDir(rootPath()).filePath("page.html"));
+    LspClient client;
+    QVERIFY(client.initialize(rootParams()));
+    client.send(openNotification(uri, page));
+    const std::optional<QJsonObject> before = client.waitForDiagnostics(uri);
+    QVERIFY(before);
+    QCOMPARE(diagnosticLines(*before), (QStringList{fooUnknown, divUnclosed}));
+
+    const QString changedPath = QDir(rootPath()).filePath(changed);
+    QVERIFY(writeFile(changedPath, content));
+    client.send(
+        notification == "textDocument/didSave"
+            ? LspClient::notification(notification,
+                                      {{"textDocument", QJsonObject{{"uri", uriOf(changedPath)}}}})
+            : watchedChange(changedPath));
+    const std::optional<QJsonObject> after = client.waitForDiagnostics(uri);
+    QVERIFY(after);
+    QCOMPARE(diagnosticLines(*after), expected);
+}
+
+void TestLspProject::shouldShowABrokenConfigAndGoOn()
+{
+    const QString config = QDir(rootPath()).filePath("brackwise.toml");
+    QVERIFY(writeFile(config, "extend-double-tags = [\"foo\"]\n"));
+    QVERIFY(writeFile(QDir(rootPath()).filePath("default.txt"), "\n<div>"));
+    const QString uri = uriOf(QDir(rootPath()).filePath("page.html"));
+    LspClient client;
+    QVERIFY(client.initialize(rootParams()));
+    client.send(openNotification(uri, page));
+    QVERIFY(client.waitForDiagnostics(uri));
+
+    // A mistake: the editor is told, and the built-in lists stay in force.
+    QVERIFY(writeFile(config, "extend-double-tags = [\"foo\"]\ntag-file = \"x\"\n"));
+    client.send(watchedChange(config));
+    const std::optional<QJsonObject> shown = client.waitFor(
+        [](const QJsonObject &m) { return m.value("method") == "window/showMessage"; });
+    QVERIFY(shown);
+    const QJsonObject params = shown->value("params").toObject();
+    QCOMPARE(params.value("type"), QJsonValue(1));
+    QCOMPARE(params.value("message").toString(),
+             config + ":2:1: unknown key 'tag-file'; the built-in tag lists are in force.");
+    const std::optional<QJsonObject> broken = client.waitForDiagnostics(uri);
+    QVERIFY(broken);
+    QCOMPARE(diagnosticLines(*broken), (QStringList{fooUnknown, divUnclosed}));
+
+    // Told once: a change of the document brings no second message.
+    client.send(changeNotification(uri, 2, QJsonArray{rangeChange(0, 0, 0, 0, " ")}));
+    QVERIFY(client.waitForDiagnostics(uri));
+    client.send(LspClient::request(2, "shutdown"));
+    for (const QJsonObject &message : client.messagesUntilResponse(2))
+        QVERIFY(message.value("method") != "window/showMessage");
+}
+
+QTEST_GUILESS_MAIN(TestLspProject)
+#include "tst_lspproject.moc"
