@@ -381,17 +381,19 @@ def main():
                          for name in {name for name, _, _ in verdict.structural})
     print("  Nu's structural errors: " + ", ".join(f"{name} on {count} pages"
                                                  for name, count in categories.most_common()))
-    runs = [("without options", [])]
     help_text = subprocess.run([check, "--help"], capture_output=True, text=True).stdout
+    # No brackwise.toml above a page may change the lists or the option.
+    plain = ["--no-config"] if "--no-config" in help_text else []
+    runs = [(f"without {OPTION}", plain)]
     if OPTION in help_text:
-        runs.append((f"with {OPTION}", [OPTION]))
+        runs.append((f"with {OPTION}", plain + [OPTION]))
     report = Report()
     for label, options in runs:
         faults = brackwise_faults(check, pages, options)
-        total = Tally(bool(options))
+        total = Tally(OPTION in options)
         tallies = {}
         for name, _, _, chosen in corpora:
-            tallies[name] = Tally(bool(options))
+            tallies[name] = Tally(OPTION in options)
             for page in chosen:
                 if page in stopped:
                     continue
