@@ -51,19 +51,24 @@ public:
     // the text's size.
     template <char16_t... wanted> int find(int from)
     {
-        for (;;) {
-            if (from >= blankedStart) {
-                if (blankedStart == text.size)
-                    return text.size;
-                from = skipBlanked(from);
-                continue;
+        return findBy(from, [](const Unit *at, const Unit *limit) {
+            return CharSearch::findAny<wanted...>(at, limit);
+        });
+    }
+
+    // The first white space (space, tab, LF, FF, CR), '/' or '>' at or after
+    // from that is not blanked, or the text's size.
+    int findNameEnd(int from)
+    {
+        return findBy(from, [](const Unit *at, const Unit *limit) {
+            for (;; ++at) {
+                at = CharSearch::findNameEndOrControl(at, limit);
+                if (at == limit || *at == Unit(' ') || *at == Unit('/') || *at == Unit('>') ||
+                    *at == Unit('\t') || *at == Unit('\n') || *at == Unit('\f') ||
+                    *at == Unit('\r'))
+                    return at;
             }
-            const Unit *limit = text.data + blankedStart;
-            const Unit *found = CharSearch::findAny<wanted...>(text.data + from, limit);
-            if (found != limit)
-                return int(found - text.data);
-            from = blankedStart;
-        }
+        });
     }
 
     // The first blanked unit at or after `at` (at or after the last search's
@@ -95,6 +100,24 @@ public:
     }
 
 private:
+    // search(at, limit): the first wanted unit in [at, limit), or limit.
+    template <typename Search> int findBy(int from, Search search)
+    {
+        for (;;) {
+            if (from >= blankedStart) {
+                if (blankedStart == text.size)
+                    return text.size;
+                from = skipBlanked(from);
+                continue;
+            }
+            const Unit *limit = text.data + blankedStart;
+            const Unit *found = search(text.data + from, limit);
+            if (found != limit)
+                return int(found - text.data);
+            from = blankedStart;
+        }
+    }
+
     void loadNextRange()
     {
         blankedStart = next < ranges.size() ? std::min(ranges[next].start, text.size) : text.size;

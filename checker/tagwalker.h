@@ -112,7 +112,7 @@ public:
 
     // The next tag that is not a single tag; for Unterminated, tag.start is
     // the '<' with no end after it.
-    Found next(Tag<Unit> &tag)
+    Q_ALWAYS_INLINE Found next(Tag<Unit> &tag)
     {
         using namespace TagWalking;
         const int size = text.size;
@@ -123,8 +123,7 @@ public:
             const bool closing = start + 1 < size && reader.unitAt(start + 1) == Unit('/');
             const int nameStart = start + (closing ? 2 : 1);
             const int firstBlanked = reader.firstBlankedFrom(std::min(nameStart, size));
-            const int nameEnd =
-                reader.template find<u' ', u'\t', u'\n', u'\f', u'\r', u'/', u'>'>(nameStart);
+            const int nameEnd = reader.findNameEnd(nameStart);
             const bool lookedUp = !closing || closingTagsListed;
             const NameHash hash =
                 lookedUp ? hashName(text.data, nameStart, nameEnd) : NameHash{0, false};

@@ -138,6 +138,15 @@ void checkWith(const QString &text, const QStringList &singleTags, const QString
         printResult("reference", expected);
         fail("engine differs from the reference check", text, singleTags, doubleTags, result);
     }
+    MarkupCheckOptions allowed;
+    allowed.allowOmittedEndTags = true;
+    const CheckResult lenient = checkMarkup(text, singleTags, doubleTags, allowed);
+    const CheckResult expectedLenient = referenceCheck(text, singleTags, doubleTags, allowed);
+    if (lenient.faults != expectedLenient.faults || lenient.spans != expectedLenient.spans) {
+        printResult("reference, omitted end tags allowed", expectedLenient);
+        fail("engine differs from the reference check with omitted end tags allowed", text,
+             singleTags, doubleTags, lenient);
+    }
 }
 
 // The byte path against the decoding path: same faults and spans, and the
