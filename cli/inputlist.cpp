@@ -34,7 +34,7 @@ QString joinPath(const QString &directory, const QString &name)
 struct Found
 {
     Input input;
-    QString key;
+    QString ownKey; // what a link to a file resolves to; empty for other files
 };
 
 // The ignore rules of one directory walk, counting what they leave out.
@@ -164,8 +164,7 @@ void collectDirectory(const QString &directory, const QString &resolvedDirectory
             ignores.skips(resolvedPrefix + entry.name, entry.name, false))
             continue;
         const QString path = joinPath(directory, name);
-        const QString key = type == DT_LNK ? resolvedPath(path) : joinPath(resolvedDirectory, name);
-        found.push_back({{path, path, QString()}, key});
+        found.push_back({{path, path, QString()}, type == DT_LNK ? resolvedPath(path) : QString()});
     }
     ignores.leave();
 }
@@ -205,7 +204,8 @@ void collectDirectory(const QString &directory, const QString &resolvedDirectory
                                  ignores);
         } else if (entry.isFile() && hasMarkupSuffix(entry.fileName()) &&
                    !ignores.skips(resolvedPrefix + name, name, false)) {
-            found.push_back({{path, path, QString()}, resolvedPath(path)});
+            found.push_back({{path, path, QString()},
+                             entry.isSymLink() ? resolvedPath(path) : QString()});
         }
     }
     ignores.leave();
@@ -266,6 +266,90 @@ bool leftOutByName(const QString &path, bool isDirectory, InputFilter &filter)
     return ignored;
 }
 
+// One path of the command line, with the files it stands for.
+struct Given
+{
+    QString path;     // with '/' on every system
+    QString resolved; // empty where nothing is found
+    bool isStandardInput = false;
+    bool isDirectory = false;
+    bool leftOut = false; // by the ignore rules
+    std::vector<Found> found;
+};
+
+Given expand(const QString &argument, InputFilter &filter)
+{
+    Given given;
+    if (argument == QLatin1String("-")) {
+        given.isStandardInput = true;
+        return given;
+    }
+    // Walked and sorted with '/' on every system, so that a tree's files
+    // come in the same order on Windows as on Linux.
+    given.path = QDir::fromNativeSeparators(argument);
+    given.resolved = resolvedPath(given.path);
+    given.isDirectory = isDirectory(given.path);
+    given.leftOut = leftOutByName(given.path, given.isDirectory, filter);
+    if (given.leftOut)
+        return given;
+    if (given.isDirectory)
+        given.found = directoryInputs(given.path, filter);
+    else
+        given.found.push_back({{given.path, given.path, QString()}, given.resolved});
+    return given;
+}
+
+// "/a/b" gives "/a", "/a" gives "/", "/" gives nothing.
+QString parentOf(const QString &path)
+{
+    const int slash = path.lastIndexOf(QLatin1Char('/'));
+    if (slash < 0 || path.size() == 1)
+        return QString();
+    return slash == 0 ? QStringLiteral("/") : path.left(slash);
+}
+
+bool hasLinks(const std::vector<Found> &found)
+{
+    return std::any_of(found.begin(), found.end(),
+                       [](const Found &file) { return !file.ownKey.isEmpty(); });
+}
+
+// Whether two names could lead to one file: a path given twice, or inside
+// another given, or a link to a file found in a walk.
+bool mayNameOneFileTwice(const std::vector<Given> &given)
+{
+    QSet<QString> resolved;
+    for (const Given &path : given) {
+        if (path.resolved.isEmpty())
+            continue;
+        if (resolved.contains(path.resolved))
+            return true;
+        resolved.insert(path.resolved);
+    }
+    for (const Given &path : given) {
+        for (QString parent = parentOf(path.resolved); !parent.isEmpty(); parent = parentOf(parent)) {
+            if (resolved.contains(parent))
+                return true;
+        }
+        if (path.isDirectory && hasLinks(path.found))
+            return true;
+    }
+    return false;
+}
+
+// What a file resolves to: a link on its own, any other file to the resolved
+// name of its walk's root and its path below the root, since the walk
+// follows no directory link.
+QString keyOf(const Found &file, const Given &path)
+{
+    if (!file.ownKey.isEmpty() || !path.isDirectory)
+        return file.ownKey;
+    QString below = file.input.path.mid(path.path.size());
+    while (below.startsWith(QLatin1Char('/')))
+        below.remove(0, 1);
+    return path.resolved.isEmpty() || below.isEmpty() ? QString() : joinPath(path.resolved, below);
+}
+
 } // namespace
 
 bool isStandardInput(const Input &input)
@@ -286,27 +370,30 @@ QVector<Input> collectInputs(const QStringList &paths, const QString &standardIn
     const Input standardInput{standardInputName, QString(), QString()};
     if (paths.isEmpty())
         return {standardInput};
+    std::vector<Given> given;
+    for (const QString &argument : paths)
+        given.push_back(expand(argument, filter));
     // Standard input is one text however often "-" is given; no file name is its key.
     const QString standardInputKey = QStringLiteral("standard input:");
+    const bool keyed = mayNameOneFileTwice(given);
     InputCollector collector;
-    for (const QString &given : paths) {
-        // Walked and sorted with '/' on every system, so that a tree's files
-        // come in the same order on Windows as on Linux.
-        const QString path = QDir::fromNativeSeparators(given);
-        if (given == QLatin1String("-")) {
+    for (const Given &path : given) {
+        if (path.isStandardInput) {
             collector.add(standardInput, standardInputKey);
-        } else if (isDirectory(path)) {
-            if (leftOutByName(path, true, filter))
-                continue;
-            const std::vector<Found> found = directoryInputs(path, filter);
-            if (found.empty()) {
-                Input nothing{path, QString(), QStringLiteral("no page"), true};
-                collector.add(nothing, QString());
-            }
-            for (const Found &file : found)
-                collector.add(file.input, file.key);
-        } else if (!leftOutByName(path, false, filter)) {
-            collector.add({path, path, QString()}, resolvedPath(path));
+            continue;
+        }
+        if (path.leftOut)
+            continue;
+        if (path.isDirectory && path.found.empty()) {
+            collector.add({path.path, QString(), QStringLiteral("no page"), true}, QString());
+            continue;
+        }
+        for (const Found &file : path.found) {
+            // Keys are as large as the paths: built only where a file could come twice.
+            if (keyed)
+                collector.add(file.input, keyOf(file, path));
+            else
+                collector.inputs.append(file.input);
         }
     }
 #ifdef Q_OS_WIN

@@ -167,6 +167,11 @@ void TestCliInputs::shouldCheckEachFileOnce_data()
     QTest::newRow("a folder and a folder in it")
         << QStringList{"site/sub", "site/"}
         << QStringList{"site/sub/c.html", "site/a.html", "site/b.html"};
+    QTest::newRow("a folder holding a link to one of its files")
+        << QStringList{"site"} << QStringList{"site/a.html", "site/b.html", "site/sub/c.html"};
+    QTest::newRow("paths apart: each file of each")
+        << QStringList{"site/sub", "alone.html", "site/b.html"}
+        << QStringList{"site/sub/c.html", "alone.html", "site/b.html"};
     QTest::newRow("a link to a file given too")
         << QStringList{"site/link.html", "site/a.html"} << QStringList{"site/link.html"};
     QTest::newRow("standard input given twice")
