@@ -335,6 +335,8 @@ bool Brackwise::openFile(const QString &fileName)
 {
     QString reason;
     const std::optional<QString> text = markupFileText(fileName, reason);
+    if (reason.endsWith(QLatin1Char('.'))) // Windows' sentences end with one
+        reason.chop(1);
     if (!text) {
         QMessageBox::warning(
             this, windowTitle(),

@@ -2,7 +2,8 @@
 ; makensis -DVERSION=... -DSTAGE=<folder of the programs> -DICON=... -DOUTFILE=...
 ; A per-user install: no administrator rights, everything under the user's
 ; own folders and registry. Silent with /S (install and uninstall alike).
-Unicode true
+; 64-bit, as the programs are: it runs where they run, Wine64 among them.
+Target amd64-unicode
 SetCompressor /SOLID lzma
 RequestExecutionLevel user
 
@@ -115,6 +116,9 @@ Section "Uninstall"
   DeleteRegKey HKCU "Software\Classes\${PROG_ID}"
   DeleteRegValue HKCU "Software\Classes\.html\OpenWithProgids" "${PROG_ID}"
   DeleteRegValue HKCU "Software\Classes\.htm\OpenWithProgids" "${PROG_ID}"
+  ; Other programs' entries stay.
+  DeleteRegKey /ifempty HKCU "Software\Classes\.html\OpenWithProgids"
+  DeleteRegKey /ifempty HKCU "Software\Classes\.htm\OpenWithProgids"
   DeleteRegKey HKCU "Software\Classes\Applications\Brackwise.exe"
   System::Call 'shell32::SHChangeNotify(i 0x08000000, i 0, p 0, p 0)'
 

@@ -71,8 +71,12 @@ bool change(const QString &fileName, Change how, int size)
         return QFile::resize(fileName, size * 2);
     case Change::ReplaceByRename: {
         const QString other = fileName + ".new";
+#ifdef Q_OS_WIN // where rename() replaces no file
+        return writeFile(other, "<b>") && QFile::remove(fileName) && QFile::rename(other, fileName);
+#else
         return writeFile(other, "<b>") && ::rename(QFile::encodeName(other).constData(),
                                                    QFile::encodeName(fileName).constData()) == 0;
+#endif
     }
     }
     return false;
@@ -138,6 +142,11 @@ void TestInputBytes::shouldNoticeFileThatShrinksWhileMapped()
 
     QVERIFY(change(fileName, how, largeSize));
     const QByteArray seen = decode ? decodeInputText(bytes).toUtf8() : copyOf(bytes);
+#ifdef Q_OS_WIN
+    // No map there: a large file is read whole at once, and no later change
+    // reaches the bytes read.
+    intact = true;
+#endif
 
     QCOMPARE(bytes.intact(), intact);
     QCOMPARE(seen.size(), content.size());

@@ -177,6 +177,13 @@ void FileOpeningTest::shouldWarnAndKeepInputWhenFileCannotBeOpened()
     QFETCH(QString, fileName);
     QFETCH(QString, reason);
     QVERIFY(QDir().mkdir("folder.html"));
+#ifdef Q_OS_WIN
+    // The system's own words there, without the period that ends them.
+    QFile file(fileName);
+    QVERIFY(!file.open(QIODevice::ReadOnly));
+    reason = file.errorString();
+    reason.chop(reason.endsWith('.') ? 1 : 0);
+#endif
     CheckerWindow window;
     window.editor->setPlainText("<p>kept</p>");
     window.check();
