@@ -200,7 +200,7 @@ void Brackwise::markSpans(const CheckResult &result)
     checkCursor.beginEditBlock();
     checkCursor.select(QTextCursor::Document);
     checkCursor.setCharFormat(plainFormat);
-    for (const HighlightSpan &span : result.spans) {
+    for (const HighlightSpan &span : result.spans()) {
         checkCursor.setPosition(span.offset);
         checkCursor.setPosition(span.offset + span.length, QTextCursor::KeepAnchor);
         checkCursor.setCharFormat(formatFor(span));

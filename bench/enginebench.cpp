@@ -76,13 +76,12 @@ void runCheckUtf8(benchmark::State &state, const InputMaker &make)
         QByteArray read = bytes;
         read.detach();
         state.ResumeTiming();
-        QVector<TextPoint> points;
         benchmark::DoNotOptimize(Utf8::isValid(read.constData(), read.size()));
-        const CheckResult result =
-            builtinChecker().checkUtf8(read.constData(), read.size(), &points);
+        const CheckResult result = builtinChecker().checkUtf8(read.constData(), read.size(),
+                                                              MarkupChecker::Points::Listed);
         faults = result.faults.size();
         benchmark::DoNotOptimize(result.faults.constData());
-        benchmark::DoNotOptimize(points.constData());
+        benchmark::DoNotOptimize(result.faultPoints.constData());
     }
     state.SetBytesProcessed(state.iterations() * input.utf8Size);
     state.counters["faults"] = double(faults);

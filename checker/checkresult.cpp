@@ -1,24 +1,19 @@
 #include "checkresult.h"
 
-HighlightSpans &HighlightSpans::operator=(const HighlightSpans &other)
-{
-    appended = other.appended;
-    faultsFrom = other.faultsFrom;
-    return *this;
-}
-
 int HighlightSpans::size() const
 {
-    const int made = faultsFrom < 0 ? 0 : int(faults->size()) - faultsFrom;
-    return int(appended.size()) + made;
+    const int made =
+        result->faultSpansFrom < 0 ? 0 : int(result->faults.size()) - result->faultSpansFrom;
+    return int(result->appendedSpans.size()) + made;
 }
 
 HighlightSpan HighlightSpans::at(int index) const
 {
+    const QVector<HighlightSpan> &appended = result->appendedSpans;
     if (index < appended.size())
         return appended.at(index);
-    const int faultIndex = faultsFrom + index - int(appended.size());
-    const Fault &fault = faults->at(faultIndex);
+    const int faultIndex = result->faultSpansFrom + index - int(appended.size());
+    const Fault &fault = result->faults.at(faultIndex);
     const SpanStyle style =
         fault.kind == FaultKind::UnknownTag ? SpanStyle::Unknown : SpanStyle::Error;
     return {style, fault.offset, fault.length, faultIndex};

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "fault.h"
+#include "linecolumn.h"
 
 #include <QVector>
 
@@ -27,17 +28,16 @@ inline bool operator==(const HighlightSpan &a, const HighlightSpan &b)
            a.faultIndex == b.faultIndex;
 }
 
-// The spans of a check in order of application. The spans appended one by
-// one come first; then, once markFaultsFrom(first) is called, one span for
-// each fault from index first on, made from the fault itself when read: a
-// page of millions of faults keeps each fault's range once.
+struct CheckResult;
+
+// The spans of a check in order of application, a view made on demand over
+// its result: first the spans appended one by one, then, from the fault at
+// faultSpansFrom on, one span for each fault, made from the fault itself when
+// read, so that a page of millions of faults keeps each fault's range once.
 class HighlightSpans
 {
 public:
-    explicit HighlightSpans(const QVector<Fault> *faults) : faults(faults) {}
-    HighlightSpans(const HighlightSpans &) = delete;
-    // Takes the other's spans; keeps its own faults.
-    HighlightSpans &operator=(const HighlightSpans &other);
+    explicit HighlightSpans(const CheckResult &result) : result(&result) {}
 
     class const_iterator
     {
@@ -57,22 +57,14 @@ public:
         int index;
     };
 
-    void append(const HighlightSpan &span) { appended.append(span); }
-    void markFaultsFrom(int firstFault) { faultsFrom = firstFault; }
-
     int size() const;
     bool isEmpty() const { return size() == 0; }
     HighlightSpan at(int index) const;
     const_iterator begin() const { return {this, 0}; }
     const_iterator end() const { return {this, size()}; }
 
-    // The spans appended one by one, to move them to other offsets.
-    QVector<HighlightSpan> &appendedSpans() { return appended; }
-
 private:
-    const QVector<Fault> *faults;
-    QVector<HighlightSpan> appended;
-    int faultsFrom = -1; // -1: no span is made from the faults
+    const CheckResult *result;
 };
 
 bool operator==(const HighlightSpans &a, const HighlightSpans &b);
@@ -83,17 +75,12 @@ inline bool operator!=(const HighlightSpans &a, const HighlightSpans &b)
 
 struct CheckResult
 {
-    CheckResult() = default;
-    CheckResult(const CheckResult &other) { *this = other; }
-    CheckResult(CheckResult &&other) noexcept { *this = std::move(other); }
-    CheckResult &operator=(const CheckResult &other) = default;
-    CheckResult &operator=(CheckResult &&other) noexcept
-    {
-        faults = std::move(other.faults);
-        spans = other.spans;
-        return *this;
-    }
+    QVector<Fault> faults;                // in order of detection
+    QVector<HighlightSpan> appendedSpans; // the spans applied first, in order
+    int faultSpansFrom = -1;              // the first fault that makes its own span; -1: none
+    // Where each fault starts and ends, in order of offset, when checkUtf8 was
+    // asked for them; empty otherwise.
+    QVector<TextPoint> faultPoints;
 
-    QVector<Fault> faults;         // in order of detection
-    HighlightSpans spans{&faults}; // in order of application
+    HighlightSpans spans() const { return HighlightSpans(*this); }
 };

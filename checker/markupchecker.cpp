@@ -21,7 +21,7 @@ CheckResult checkUnits(UnitView<Unit> text, const TagSet &tags,
 {
     CheckResult result;
     const BlankedRanges blanked = MaskingPasses::blankCommentsAndInstructions(text, result);
-    result.spans.markFaultsFrom(int(result.faults.size()));
+    result.faultSpansFrom = int(result.faults.size());
     BlankedNames<Unit> blankedNames(text, blanked);
     ElementMatcher<Unit> matcher(text, blankedNames, tags, omittedEndTagSlots, result);
     scanTags(text, blanked, blankedNames, tags, matcher);
@@ -47,13 +47,12 @@ std::vector<bool> omittedEndTagSlotsOf(const TagSet &tags)
 
 // Byte offsets and lengths to UTF-16 code units, and the points of the
 // faults' starts and ends, in one walk over the text.
-void toUtf16(const char *data, int size, CheckResult &result, QVector<TextPoint> *faultPoints)
+void toUtf16(const char *data, int size, CheckResult &result, bool listed)
 {
-    QVector<HighlightSpan> &spans = result.spans.appendedSpans();
+    QVector<HighlightSpan> &spans = result.appendedSpans;
     if (result.faults.isEmpty() && spans.isEmpty())
         return;
     Utf8Positions positions(data, size);
-    const bool listed = faultPoints != nullptr;
     for (const Fault &fault : qAsConst(result.faults)) {
         positions.add(fault.offset, listed);
         positions.add(fault.offset + fault.length, listed);
@@ -63,8 +62,8 @@ void toUtf16(const char *data, int size, CheckResult &result, QVector<TextPoint>
         positions.add(span.offset + span.length);
     }
     positions.walk();
-    if (faultPoints)
-        *faultPoints = positions.takeListedPoints();
+    if (listed)
+        result.faultPoints = positions.takeListedPoints();
     const auto convert = [&](int &offset, int &length) {
         const int end = positions.utf16Offset(offset + length);
         offset = positions.utf16Offset(offset);
@@ -78,43 +77,31 @@ void toUtf16(const char *data, int size, CheckResult &result, QVector<TextPoint>
 
 } // namespace
 
-struct MarkupChecker::Lists
-{
-    TagSet tags;
-    std::vector<bool> omittedEndTagSlots; // empty without the option
-};
-
 MarkupChecker::MarkupChecker(const QStringList &singleTags, const QStringList &doubleTags,
                              const MarkupCheckOptions &options)
-    : lists(new Lists{TagSet(singleTags, doubleTags), {}})
+    : tags(std::make_unique<const TagSet>(singleTags, doubleTags))
 {
     if (options.allowOmittedEndTags)
-        lists->omittedEndTagSlots = omittedEndTagSlotsOf(lists->tags);
+        omittedEndTagSlots = omittedEndTagSlotsOf(*tags);
 }
 
-MarkupChecker::~MarkupChecker()
+MarkupChecker::~MarkupChecker() = default;
+
+CheckResult MarkupChecker::check(QStringView text) const
 {
-    delete lists;
+    return checkUnits(unitsOf(text), *tags, omittedEndTagSlots);
 }
 
-CheckResult MarkupChecker::check(QString text) const
-{
-    return checkUnits(unitsOf(text), lists->tags, lists->omittedEndTagSlots);
-}
-
-CheckResult MarkupChecker::checkUtf8(const char *data, int size,
-                                     QVector<TextPoint> *faultPoints) const
+CheckResult MarkupChecker::checkUtf8(const char *data, int size, Points points) const
 {
     const UnitView<uchar> bytes{reinterpret_cast<const uchar *>(data), size};
-    CheckResult result = checkUnits(bytes, lists->tags, lists->omittedEndTagSlots);
-    if (faultPoints)
-        faultPoints->clear();
-    toUtf16(data, size, result, faultPoints);
+    CheckResult result = checkUnits(bytes, *tags, omittedEndTagSlots);
+    toUtf16(data, size, result, points == Points::Listed);
     return result;
 }
 
-CheckResult checkMarkup(QString text, const QStringList &singleTags, const QStringList &doubleTags,
-                        const MarkupCheckOptions &options)
+CheckResult checkMarkup(QStringView text, const QStringList &singleTags,
+                        const QStringList &doubleTags, const MarkupCheckOptions &options)
 {
-    return MarkupChecker(singleTags, doubleTags, options).check(std::move(text));
+    return MarkupChecker(singleTags, doubleTags, options).check(text);
 }

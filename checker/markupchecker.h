@@ -5,6 +5,12 @@
 #include "linecolumn.h"
 
 #include <QStringList>
+#include <QStringView>
+
+#include <memory>
+#include <vector>
+
+class TagSet;
 
 // Checks the tag structure of a text against a list of single tags (blanked
 // before matching) and a list of double tags (paired with their closing
@@ -20,21 +26,21 @@ public:
     MarkupChecker &operator=(const MarkupChecker &) = delete;
 
     // Reads the text without changing or copying it.
-    CheckResult check(QString text) const;
+    CheckResult check(QStringView text) const;
 
+    enum class Points { Skipped, Listed };
     // The same result as check(QString::fromUtf8(data, size)), with offsets
     // and lengths in UTF-16 code units of that text, for bytes that are
     // well-formed UTF-8 (Utf8::isValid) without a byte-order mark; the bytes
-    // are checked where they lie. When asked, also gives in faultPoints where
-    // each fault starts and ends (line, column, code point offset), in order
-    // of offset, from the same walk over the text.
-    CheckResult checkUtf8(const char *data, int size,
-                          QVector<TextPoint> *faultPoints = nullptr) const;
+    // are checked where they lie. With Points::Listed the result's faultPoints
+    // also tell where each fault starts and ends (line, column, code point
+    // offset), in order of offset, from the same walk over the text.
+    CheckResult checkUtf8(const char *data, int size, Points points = Points::Skipped) const;
 
 private:
-    struct Lists;
-    Lists *lists;
+    std::unique_ptr<const TagSet> tags;
+    std::vector<bool> omittedEndTagSlots; // empty without the option
 };
 
-CheckResult checkMarkup(QString text, const QStringList &singleTags, const QStringList &doubleTags,
+CheckResult checkMarkup(QStringView text, const QStringList &singleTags, const QStringList &doubleTags,
                         const MarkupCheckOptions &options = {});

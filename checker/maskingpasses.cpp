@@ -51,13 +51,13 @@ public:
             if (e < 0) {
                 recordFault(result, delimiters.unclosedKind, s, text.size - s,
                             QString(delimiters.open.text));
-                result.spans.append({SpanStyle::Error, s, text.size - s, faultCount(result) - 1});
+                result.appendedSpans.append({SpanStyle::Error, s, text.size - s, faultCount(result) - 1});
                 ranges.push_back({s, text.size});
                 return ranges;
             }
             e += delimiters.close.text.size();
             ranges.push_back({s, e});
-            result.spans.append({delimiters.style, s, e - s, -1});
+            result.appendedSpans.append({delimiters.style, s, e - s, -1});
             s = indexOfMarker(delimiters.open, e);
         }
         return ranges;

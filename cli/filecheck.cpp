@@ -85,7 +85,9 @@ FileReport checkInput(const Input &input, const FileSettings &settings, const Re
     QVector<Directive> directives;
     const bool asBytes = checksWithoutDecoding(bytes.data(), bytes.size());
     if (asBytes) {
-        result = settings.checker->checkUtf8(bytes.data(), int(bytes.size()), &points);
+        result = settings.checker->checkUtf8(bytes.data(), int(bytes.size()),
+                                             MarkupChecker::Points::Listed);
+        points = std::move(result.faultPoints);
         directives = findDirectives(bytes.data(), int(bytes.size()));
     } else {
         text = decodeInputText(bytes);

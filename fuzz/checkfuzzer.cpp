@@ -58,11 +58,11 @@ const char *kindName(FaultKind kind)
 void printResult(const char *title, const CheckResult &result)
 {
     std::fprintf(stderr, "%s: %d faults, %d spans\n", title, int(result.faults.size()),
-                 int(result.spans.size()));
+                 int(result.spans().size()));
     for (const Fault &f : result.faults)
         std::fprintf(stderr, "  fault %s at %d length %d tag \"%s\"\n", kindName(f.kind), f.offset,
                      f.length, f.tag.toUtf8().constData());
-    for (const HighlightSpan &s : result.spans)
+    for (const HighlightSpan &s : result.spans())
         std::fprintf(stderr, "  span style %d at %d length %d fault %d\n", int(s.style), s.offset,
                      s.length, s.faultIndex);
 }
@@ -91,7 +91,7 @@ const char *brokenInvariant(const QString &text, const CheckResult &result)
 {
     const int size = text.size();
     int nextFault = 0;
-    for (const HighlightSpan &span : result.spans) {
+    for (const HighlightSpan &span : result.spans()) {
         if (span.offset < 0 || span.length <= 0 || span.offset > size - span.length)
             return "span outside the text";
         if (span.faultIndex < 0) {
@@ -134,7 +134,7 @@ void checkWith(const QString &text, const QStringList &singleTags, const QString
     if (text.size() > referenceLimit)
         return;
     const CheckResult expected = referenceCheck(text, singleTags, doubleTags);
-    if (result.faults != expected.faults || result.spans != expected.spans) {
+    if (result.faults != expected.faults || result.spans() != expected.spans()) {
         printResult("reference", expected);
         fail("engine differs from the reference check", text, singleTags, doubleTags, result);
     }
@@ -142,7 +142,7 @@ void checkWith(const QString &text, const QStringList &singleTags, const QString
     allowed.allowOmittedEndTags = true;
     const CheckResult lenient = checkMarkup(text, singleTags, doubleTags, allowed);
     const CheckResult expectedLenient = referenceCheck(text, singleTags, doubleTags, allowed);
-    if (lenient.faults != expectedLenient.faults || lenient.spans != expectedLenient.spans) {
+    if (lenient.faults != expectedLenient.faults || lenient.spans() != expectedLenient.spans()) {
         printResult("reference, omitted end tags allowed", expectedLenient);
         fail("engine differs from the reference check with omitted end tags allowed", text,
              singleTags, doubleTags, lenient);
@@ -155,14 +155,13 @@ void checkBytesWith(const char *data, int size, const QString &decoded,
                     const QStringList &singleTags, const QStringList &doubleTags)
 {
     const MarkupChecker checker(singleTags, doubleTags);
-    QVector<TextPoint> points;
-    const CheckResult result = checker.checkUtf8(data, size, &points);
+    const CheckResult result = checker.checkUtf8(data, size, MarkupChecker::Points::Listed);
     const CheckResult expected = checker.check(decoded);
-    if (result.faults != expected.faults || result.spans != expected.spans) {
+    if (result.faults != expected.faults || result.spans() != expected.spans()) {
         printResult("decoded text", expected);
         fail("byte path differs from the decoded text", decoded, singleTags, doubleTags, result);
     }
-    if (const char *why = wrongFaultPoint(decoded, result, points))
+    if (const char *why = wrongFaultPoint(decoded, result))
         fail(why, decoded, singleTags, doubleTags, result);
 }
 

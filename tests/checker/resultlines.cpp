@@ -34,7 +34,7 @@ QStringList faultLines(const CheckResult &result)
 QStringList spanLines(const CheckResult &result)
 {
     QStringList lines;
-    for (const HighlightSpan &span : result.spans) {
+    for (const HighlightSpan &span : result.spans()) {
         QString line =
             QStringLiteral("%1 %2+%3").arg(styleName(span.style)).arg(span.offset).arg(span.length);
         if (span.faultIndex >= 0)

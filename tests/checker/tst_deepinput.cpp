@@ -53,7 +53,7 @@ void DeepInputTest::shouldCheckMillionsOfElements()
     QFETCH(int, lastOffset);
     const CheckResult result = checkMarkup(text, builtinSingleTags(), builtinDoubleTags());
     QCOMPARE(result.faults.size(), faultCount);
-    QCOMPARE(result.spans.size(), faultCount);
+    QCOMPARE(result.spans().size(), faultCount);
     if (faultCount == 0)
         return;
     QCOMPARE(result.faults.first().offset, firstOffset);

@@ -256,7 +256,7 @@ void DifferentialTest::shouldAgreeWithLiteralCheck()
         const QString text = randomText(generator.pool, generator.random);
         const CheckResult expected = referenceCheck(text, single, doubles, options);
         const CheckResult actual = MarkupChecker(single, doubles, options).check(text);
-        if (actual.faults != expected.faults || actual.spans != expected.spans) {
+        if (actual.faults != expected.faults || actual.spans() != expected.spans()) {
             qWarning("text: %s\nsingle: %s\ndouble: %s\nomitted end tags allowed: %d",
                      qPrintable(escaped(text)), qPrintable(escaped(single.join(','))),
                      qPrintable(escaped(doubles.join(','))), int(options.allowOmittedEndTags));
@@ -291,20 +291,20 @@ void DifferentialTest::shouldAgreeWithLiteralCheckOnUtf8Bytes()
         if (!byteOrderMark)
             QCOMPARE(valid, decoded.toUtf8() == bytes);
         const MarkupChecker checker(single, doubles, options);
-        QVector<TextPoint> points;
         const bool bytePath = valid && !byteOrderMark;
-        const CheckResult actual = bytePath
-                                       ? checker.checkUtf8(bytes.constData(), bytes.size(), &points)
-                                       : checker.check(decoded);
+        const CheckResult actual =
+            bytePath ? checker.checkUtf8(bytes.constData(), bytes.size(),
+                                         MarkupChecker::Points::Listed)
+                     : checker.check(decoded);
         const CheckResult expected = referenceCheck(decoded, single, doubles, options);
         bytePaths += bytePath;
-        if (actual.faults != expected.faults || actual.spans != expected.spans) {
+        if (actual.faults != expected.faults || actual.spans() != expected.spans()) {
             qWarning("bytes: %s\nsingle: %s\ndouble: %s", bytes.toPercentEncoding().constData(),
                      qPrintable(escaped(single.join(','))), qPrintable(escaped(doubles.join(','))));
             QCOMPARE(describe(actual), describe(expected));
         }
         if (bytePath)
-            QCOMPARE(wrongFaultPoint(decoded, actual, points), nullptr);
+            QCOMPARE(wrongFaultPoint(decoded, actual), nullptr);
     }
     // Both paths are taken often.
     QVERIFY(bytePaths > count / 3);

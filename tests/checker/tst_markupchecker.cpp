@@ -463,7 +463,7 @@ void MarkupCheckerTest::shouldGiveSameResultsFromManyThreadsAtOnce()
         thread.join();
     for (const CheckResult &result : results) {
         QCOMPARE(result.faults, expected.faults);
-        QCOMPARE(result.spans, expected.spans);
+        QCOMPARE(result.spans(), expected.spans());
     }
 }
 

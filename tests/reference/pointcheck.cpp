@@ -4,9 +4,9 @@
 
 #include <algorithm>
 
-const char *wrongFaultPoint(const QString &decoded, const CheckResult &result,
-                            const QVector<TextPoint> &points)
+const char *wrongFaultPoint(const QString &decoded, const CheckResult &result)
 {
+    const QVector<TextPoint> &points = result.faultPoints;
     const TextPositions expected(decoded);
     for (int i = 0; i < points.size(); ++i) {
         const TextPoint &point = points.at(i);

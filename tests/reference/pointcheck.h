@@ -6,9 +6,8 @@
 #include <QString>
 #include <QVector>
 
-// What is wrong with the points the byte path gave for a result, judged by
-// TextPositions of the decoded text: a point whose line, column or code point
-// offset differs, points out of order, or a fault's start or end without a
-// point. Null when nothing is.
-const char *wrongFaultPoint(const QString &decoded, const CheckResult &result,
-                            const QVector<TextPoint> &points);
+// What is wrong with the fault points the byte path gave in a result, judged
+// by TextPositions of the decoded text: a point whose line, column or code
+// point offset differs, points out of order, or a fault's start or end without
+// a point. Null when nothing is.
+const char *wrongFaultPoint(const QString &decoded, const CheckResult &result);

@@ -45,7 +45,7 @@ struct Run
     void fault(FaultKind kind, int s, int length, const QString &tag, SpanStyle style)
     {
         result.faults.append({kind, s, length, tag});
-        result.spans.append({style, s, length, int(result.faults.size()) - 1});
+        result.appendedSpans.append({style, s, length, int(result.faults.size()) - 1});
     }
 
     void blank(int from, int count)
@@ -66,7 +66,7 @@ struct Run
             }
             e += close.size();
             blank(s, e - s);
-            result.spans.append({style, s, e - s, -1});
+            result.appendedSpans.append({style, s, e - s, -1});
             s = work.indexOf(open, e);
             e = s >= 0 ? work.indexOf(close, s) : -1;
         }
