@@ -81,16 +81,6 @@ public:
         return std::max(blankedStart, at);
     }
 
-    // Lets the next search start before where the last one ended, at `at`
-    // or after it.
-    void rewindTo(int at)
-    {
-        next = size_t(std::upper_bound(ranges.begin(), ranges.end(), at,
-                                       [](int at, const Range &r) { return at < r.end; }) -
-                      ranges.begin());
-        loadNextRange();
-    }
-
     // The unit as the passes see it: '.' where blanked.
     Unit unitAt(int at)
     {

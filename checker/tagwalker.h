@@ -128,9 +128,14 @@ public:
             const NameHash hash =
                 lookedUp ? hashName(text.data, nameStart, nameEnd) : NameHash{0, false};
             // The end of the tag in the text: the walk resumes after it,
-            // whether or not the attribute pass cut the tag.
-            const int close =
-                nameEnd < size && text[nameEnd] != Unit('>') ? endOfAttributes(nameEnd) : nameEnd;
+            // whether or not the attribute pass cut the tag. The attribute
+            // pass lets a closed quoted value hold '>', but only up to the
+            // next '<', so between the tag's first '>' and its end as the pass
+            // finds it there is no '<': resuming after the first '>' meets
+            // the same tags, the same raw text and the same faults.
+            const int close = nameEnd < size && text[nameEnd] != Unit('>')
+                                  ? reader.template find<u'>'>(nameEnd + 1)
+                                  : nameEnd;
             if (close == size) {
                 tag.start = start;
                 return Found::Unterminated;
@@ -157,54 +162,6 @@ public:
     }
 
 private:
-    // From the white space or '/' after a name: the first '>' outside the
-    // quoted values. A value that opens with a quote after '=' may hold '>'
-    // when its closing quote comes before the next '<'; otherwise, or when a
-    // '<' comes before the end, the tag ends at its first '>'.
-    int endOfAttributes(int at)
-    {
-        const int size = text.size;
-        int firstClose = -1; // the first '>', when it lies in a quoted value
-        for (;;) {
-            at = reader.template find<u'=', u'>', u'<'>(at);
-            if (at == size || text[at] == Unit('<'))
-                break;
-            if (text[at] == Unit('>'))
-                return at;
-            int value = at + 1;
-            while (value < size && TagWalking::isWhiteSpace(reader.unitAt(value)))
-                ++value;
-            at = value;
-            if (value == size)
-                break;
-            const Unit quote = reader.unitAt(value);
-            if (quote != Unit('"') && quote != Unit('\''))
-                continue;
-            at = quote == Unit('"') ? endOfQuoted<u'"'>(value + 1, firstClose)
-                                    : endOfQuoted<u'\''>(value + 1, firstClose);
-            if (at == size || text[at] == Unit('<'))
-                break;
-            ++at;
-        }
-        if (firstClose < 0)
-            return reader.template find<u'>'>(at);
-        // The walk goes on after that '>', before where the scan stopped.
-        reader.rewindTo(firstClose + 1);
-        return firstClose;
-    }
-
-    // The closing quote, or the '<' or end of text that comes first.
-    template <char16_t quote> int endOfQuoted(int at, int &firstClose)
-    {
-        for (;; ++at) {
-            at = reader.template find<quote, u'<', u'>'>(at);
-            if (at == text.size || text[at] != Unit('>'))
-                return at;
-            if (firstClose < 0)
-                firstClose = at;
-        }
-    }
-
     // Where the closing tag of a raw-text element opened with this name
     // starts, searched from `at`, or -1 when the name is none of them or no
     // closing tag follows. Each element has its own reader, since a search

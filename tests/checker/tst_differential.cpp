@@ -211,6 +211,14 @@ Generator generatorOfRow(quint32 seedOffset)
     return {*pools[poolIndex], randomLists, QRandomGenerator(seed + seedOffset)};
 }
 
+// The text, and when the row asks for it, plain text after it, so that every
+// tag has a vector's width of units after its name.
+QString withRoom(const QString &text)
+{
+    QFETCH(bool, roomAfter);
+    return roomAfter ? text + QStringLiteral(" z").repeated(40) : text;
+}
+
 QByteArray describe(const CheckResult &result)
 {
     QStringList lines = faultLines(result) + spanLines(result);
@@ -238,11 +246,15 @@ void DifferentialTest::shouldAgreeWithLiteralCheck_data()
     QTest::addColumn<bool>("randomLists");
     QTest::addColumn<quint32>("seed");
     QTest::addColumn<int>("count");
+    QTest::addColumn<bool>("roomAfter"); // text after the fragments: vector-wide reads fit
 
-    QTest::newRow("html fragments, built-in style lists") << 0 << false << 20261221u << 15000;
-    QTest::newRow("html fragments, random lists") << 0 << true << 4u << 15000;
-    QTest::newRow("case folding beyond ASCII") << 1 << true << 77u << 15000;
-    QTest::newRow("lists with odd characters") << 2 << true << 1234u << 15000;
+    QTest::newRow("html fragments, built-in style lists")
+        << 0 << false << 20261221u << 15000 << false;
+    QTest::newRow("html fragments, random lists") << 0 << true << 4u << 15000 << false;
+    QTest::newRow("case folding beyond ASCII") << 1 << true << 77u << 15000 << false;
+    QTest::newRow("lists with odd characters") << 2 << true << 1234u << 15000 << false;
+    QTest::newRow("html fragments with room after them") << 0 << false << 8u << 15000 << true;
+    QTest::newRow("odd fragments with room after them") << 2 << true << 16u << 15000 << true;
 }
 
 void DifferentialTest::shouldAgreeWithLiteralCheck()
@@ -253,7 +265,7 @@ void DifferentialTest::shouldAgreeWithLiteralCheck()
         const QStringList single = generator.singleTags();
         const QStringList doubles = generator.doubleTags();
         const MarkupCheckOptions options = generator.options();
-        const QString text = randomText(generator.pool, generator.random);
+        const QString text = withRoom(randomText(generator.pool, generator.random));
         const CheckResult expected = referenceCheck(text, single, doubles, options);
         const CheckResult actual = MarkupChecker(single, doubles, options).check(text);
         if (actual.faults != expected.faults || actual.spans() != expected.spans()) {
@@ -284,7 +296,7 @@ void DifferentialTest::shouldAgreeWithLiteralCheckOnUtf8Bytes()
         const QStringList doubles = generator.doubleTags();
         const MarkupCheckOptions options = generator.options();
         const QByteArray bytes =
-            randomBytes(randomText(generator.pool, generator.random), generator.random);
+            randomBytes(withRoom(randomText(generator.pool, generator.random)), generator.random);
         const QString decoded = QString::fromUtf8(bytes.constData(), bytes.size());
         const bool byteOrderMark = Utf8::startsWithByteOrderMark(bytes.constData(), bytes.size());
         const bool valid = Utf8::isValid(bytes.constData(), bytes.size());
