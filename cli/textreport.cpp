@@ -11,43 +11,53 @@ const char errorStart[] = "\x1b[01;31m\x1b[K";
 const char warningStart[] = "\x1b[01;35m\x1b[K";
 const char colourEnd[] = "\x1b[m\x1b[K";
 
-QByteArray painted(const char *start, const QByteArray &text)
-{
-    return start + text + colourEnd;
-}
-
 } // namespace
 
 QByteArray TextReport::fileEntry(const QString &path, const QVector<Fault> &faults,
                                  const FaultPositions &positions, const FaultDetails &details) const
 {
     const QByteArray pathBytes = visibleUtf8(path);
+    // Written in place, one fault after the other: a page may have millions.
     QByteArray lines;
+    lines.reserve(faults.size() * (pathBytes.size() + 64));
     for (const Fault &fault : faults) {
         const LineColumn at = positions.lineColumnAt(fault.offset);
-        const QByteArray place = pathBytes + ':' + QByteArray::number(at.line) + ':' +
-                                 QByteArray::number(at.column) + ':';
-        const QByteArray severity = details.isWarning(fault.kind) ? "warning: " : "error: ";
+        const bool warning = details.isWarning(fault.kind);
+        if (coloured)
+            lines += boldStart;
+        lines += pathBytes;
+        lines += ':';
+        lines += QByteArray::number(at.line);
+        lines += ':';
+        lines += QByteArray::number(at.column);
+        lines += ':';
         if (coloured) {
-            lines += painted(boldStart, place) + ' ';
-            lines += painted(details.isWarning(fault.kind) ? warningStart : errorStart, severity);
+            lines += colourEnd;
+            lines += ' ';
+            lines += warning ? warningStart : errorStart;
         } else {
-            lines += place + ' ' + severity;
+            lines += ' ';
         }
-        lines += message(fault);
+        lines += warning ? "warning: " : "error: ";
+        if (coloured)
+            lines += colourEnd;
+        appendMessage(lines, fault);
         lines += '\n';
     }
     return lines;
 }
 
-QByteArray TextReport::message(const Fault &fault) const
+void TextReport::appendMessage(QByteArray &lines, const Fault &fault) const
 {
-    const QByteArray sentence = visibleUtf8(faultMessage(fault));
-    if (!coloured)
-        return sentence;
-    const QByteArray tag = visibleUtf8(fault.tag);
-    const int at = tag.isEmpty() ? -1 : sentence.indexOf(tag);
-    if (at < 0)
-        return sentence;
-    return sentence.left(at) + painted(boldStart, tag) + sentence.mid(at + tag.size());
+    const QString sentence = faultMessage(fault);
+    const int at = coloured && !fault.tag.isEmpty() ? sentence.indexOf(fault.tag) : -1;
+    if (at < 0) {
+        appendVisibleUtf8(lines, sentence);
+        return;
+    }
+    appendVisibleUtf8(lines, sentence.left(at));
+    lines += boldStart;
+    appendVisibleUtf8(lines, fault.tag);
+    lines += colourEnd;
+    appendVisibleUtf8(lines, sentence.mid(at + fault.tag.size()));
 }

@@ -16,7 +16,7 @@ public:
                          const FaultDetails &details) const override;
 
 private:
-    QByteArray message(const Fault &fault) const;
+    void appendMessage(QByteArray &lines, const Fault &fault) const;
 
     const bool coloured;
 };

@@ -6,6 +6,8 @@ namespace {
 // "surrogateescape" does: U+DC80 + the byte.
 const char32_t escapedByteFirst = 0xDC80;
 const char32_t escapedByteLast = 0xDCFF;
+// The longest a code unit can grow to: "\u{dfff}".
+const int longestEscape = 8;
 
 bool isControl(char32_t c)
 {
@@ -17,72 +19,81 @@ bool isSurrogate(char32_t c)
     return c >= 0xD800 && c <= 0xDFFF;
 }
 
-QByteArray hex(char32_t value)
+char *writeHex(char *out, char32_t value, int minimumDigits)
 {
-    return QByteArray::number(uint(value), 16);
+    static const char digits[] = "0123456789abcdef";
+    int count = 1;
+    while (count < 8 && (value >> (4 * count)) != 0)
+        ++count;
+    count = qMax(count, minimumDigits);
+    for (int shift = 4 * (count - 1); shift >= 0; shift -= 4)
+        *out++ = digits[(value >> shift) & 0xF];
+    return out;
 }
 
-QByteArray escape(char32_t c)
+char *writeEscape(char *out, char32_t c)
 {
-    if (c >= escapedByteFirst && c <= escapedByteLast)
-        return "\\x" + hex(c - escapedByteFirst + 0x80);
-    if (c < 0x80)
-        return "\\x" + hex(c).rightJustified(2, '0');
-    return "\\u{" + hex(c) + '}';
+    *out++ = '\\';
+    if (c >= escapedByteFirst && c <= escapedByteLast) {
+        *out++ = 'x';
+        return writeHex(out, c - escapedByteFirst + 0x80, 2);
+    }
+    if (c < 0x80) {
+        *out++ = 'x';
+        return writeHex(out, c, 2);
+    }
+    *out++ = 'u';
+    *out++ = '{';
+    out = writeHex(out, c, 1);
+    *out++ = '}';
+    return out;
 }
 
-void appendUtf8(QByteArray &out, char32_t c)
+char *writeUtf8(char *out, char32_t c)
 {
     if (c < 0x80) {
-        out += char(c);
+        *out++ = char(c);
     } else if (c < 0x800) {
-        out += char(0xC0 | (c >> 6));
-        out += char(0x80 | (c & 0x3F));
+        *out++ = char(0xC0 | (c >> 6));
+        *out++ = char(0x80 | (c & 0x3F));
     } else if (c < 0x10000) {
-        out += char(0xE0 | (c >> 12));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
+        *out++ = char(0xE0 | (c >> 12));
+        *out++ = char(0x80 | ((c >> 6) & 0x3F));
+        *out++ = char(0x80 | (c & 0x3F));
     } else {
-        out += char(0xF0 | (c >> 18));
-        out += char(0x80 | ((c >> 12) & 0x3F));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
+        *out++ = char(0xF0 | (c >> 18));
+        *out++ = char(0x80 | ((c >> 12) & 0x3F));
+        *out++ = char(0x80 | ((c >> 6) & 0x3F));
+        *out++ = char(0x80 | (c & 0x3F));
     }
-}
-
-bool needsEscape(char32_t c)
-{
-    return isControl(c) || isSurrogate(c);
-}
-
-// Most text has nothing to escape and takes Qt's own conversion.
-bool isPlain(const QString &text)
-{
-    for (const QChar c : text) {
-        const char16_t unit = c.unicode();
-        if ((unit < 0x20 && unit != '\t') || (unit >= 0x7F && unit <= 0x9F) || isSurrogate(unit))
-            return false;
-    }
-    return true;
+    return out;
 }
 
 } // namespace
 
+void appendVisibleUtf8(QByteArray &out, const QString &text)
+{
+    const int start = out.size();
+    const int size = text.size();
+    out.resize(start + size * longestEscape);
+    char *write = out.data() + start;
+    const QChar *units = text.constData();
+    for (int i = 0; i < size; ++i) {
+        char32_t c = units[i].unicode();
+        if (c - 0x20 < 0x7F - 0x20) { // printable ASCII: most of any text
+            *write++ = char(c);
+            continue;
+        }
+        if (QChar::isHighSurrogate(c) && i + 1 < size && units[i + 1].isLowSurrogate())
+            c = QChar::surrogateToUcs4(char16_t(c), units[++i].unicode());
+        write = isControl(c) || isSurrogate(c) ? writeEscape(write, c) : writeUtf8(write, c);
+    }
+    out.resize(int(write - out.constData()));
+}
+
 QByteArray visibleUtf8(const QString &text)
 {
-    if (isPlain(text))
-        return text.toUtf8();
     QByteArray out;
-    out.reserve(text.size() + text.size() / 8);
-    const int size = text.size();
-    for (int i = 0; i < size; ++i) {
-        char32_t c = text.at(i).unicode();
-        if (QChar::isHighSurrogate(c) && i + 1 < size && text.at(i + 1).isLowSurrogate())
-            c = QChar::surrogateToUcs4(char16_t(c), text.at(++i).unicode());
-        if (needsEscape(c))
-            out += escape(c);
-        else
-            appendUtf8(out, c);
-    }
+    appendVisibleUtf8(out, text);
     return out;
 }

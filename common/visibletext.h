@@ -9,3 +9,6 @@
 // trace of a sequence that was not UTF-8 ("\xff" for a byte that a path
 // carried undecoded, "\u{d800}" otherwise).
 QByteArray visibleUtf8(const QString &text);
+
+// The same, written at the end of out, without a string of its own.
+void appendVisibleUtf8(QByteArray &out, const QString &text);
