@@ -1,7 +1,11 @@
 #include "lspclient.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
+#include <QUrl>
 
 namespace {
 
@@ -214,4 +218,16 @@ QStringList diagnosticLines(const QJsonObject &publication)
         lines << line;
     }
     return lines;
+}
+
+bool writeFile(const QString &fileName, const QByteArray &content)
+{
+    QDir().mkpath(QFileInfo(fileName).absolutePath());
+    QFile file(fileName);
+    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
+}
+
+QString uriOf(const QString &path)
+{
+    return QUrl::fromLocalFile(path).toString();
 }

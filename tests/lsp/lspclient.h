@@ -74,6 +74,12 @@ QJsonObject rangeChange(int startLine, int startCharacter, int endLine, int endC
                         const QString &text);
 QJsonObject changeNotification(const QString &uri, int version, const QJsonArray &changes);
 
+// Writes a file, making its folders; false when it cannot.
+bool writeFile(const QString &fileName, const QByteArray &content);
+
+// The file: URI of a local path.
+QString uriOf(const QString &path);
+
 // "LINE:CHAR-LINE:CHAR SEVERITY CODE MESSAGE" per diagnostic, and a check of
 // the fields every diagnostic has.
 QStringList diagnosticLines(const QJsonObject &publication);

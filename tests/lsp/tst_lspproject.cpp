@@ -40,18 +40,6 @@ const QString page = "<foo></foo>\n<div>\n";
 const QString fooUnknown = "0:0-0:5 2 unknown-tag Tag <foo> is in neither tag list.";
 const QString divUnclosed = "1:0-1:5 1 unclosed-element Element <div> is not closed.";
 
-bool writeFile(const QString &fileName, const QByteArray &content)
-{
-    QDir().mkpath(QFileInfo(fileName).absolutePath());
-    QFile file(fileName);
-    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
-}
-
-QString uriOf(const QString &path)
-{
-    return QUrl::fromLocalFile(path).toString();
-}
-
 QJsonObject watchedChange(const QString &path)
 {
     return LspClient::notification(

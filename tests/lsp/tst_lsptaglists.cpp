@@ -36,18 +36,6 @@ const QString pageText = "<foo></foo><p>x</p>";
 const QString fooUnknown = "0:0-0:5 2 unknown-tag Tag <foo> is in neither tag list.";
 const QString pUnknown = "0:11-0:14 2 unknown-tag Tag <p> is in neither tag list.";
 
-bool writeFile(const QString &fileName, const QByteArray &content)
-{
-    QDir().mkpath(QFileInfo(fileName).absolutePath());
-    QFile file(fileName);
-    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
-}
-
-QString uriOf(const QString &path)
-{
-    return QUrl::fromLocalFile(path).toString();
-}
-
 // Opens page.html of the root and waits for its diagnostics.
 std::optional<QJsonObject> openPage(LspClient &client, const QString &root)
 {
