@@ -99,9 +99,11 @@ FileReport checkInput(const Input &input, const FileSettings &settings, const Re
         return report;
     }
     report.baselineFile = settings.baselineFile;
-    report.baselineKey = baselineKeyOf(input, settings);
+    if (settings.needsKeys)
+        report.baselineKey = baselineKeyOf(input, settings);
     const TextPositions textPositions(text);
-    const PageFaultChoice pageChoice{choice.reportUnusedDirectives, choice.baselineAll};
+    const PageFaultChoice pageChoice{choice.reportUnusedDirectives, choice.baselineAll,
+                                     settings.needsKeys};
     PageFaults page =
         asBytes ? pageFaults(std::move(result.faults), directives, FaultPoints(points),
                              settings.severity, *settings.baseline, report.baselineKey, pageChoice,

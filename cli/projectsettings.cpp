@@ -69,6 +69,8 @@ const FileSettings *ProjectSettings::forDirectory(const QString &directory, QStr
     settings->baseline = baselineAt(settings->baselineFile, error);
     if (!settings->baseline)
         return nullptr;
+    settings->needsKeys = !settings->baseline->isEmpty() || options.project.suppressAll ||
+                          options.project.pruneSuppressions;
     return byConfig.emplace(key, std::move(settings)).first->second.get();
 }
 

@@ -23,6 +23,7 @@ struct FileSettings
     SeverityTable severity;
     QString baselineFile; // absolute
     const Baseline *baseline = nullptr;
+    bool needsKeys = false; // the baseline applies, or the run writes it
 };
 
 // The settings of every configuration a run meets, each built once, before

@@ -151,11 +151,14 @@ QVector<QString> Baseline::files() const
 
 Baseline::Counts countFaults(const QVector<Fault> &faults, const QVector<bool> &hidden)
 {
-    Baseline::Counts counts;
+    std::map<FaultKind, int> byKind; // the names made once a kind
     for (int i = 0; i < faults.size(); ++i) {
         if (!hidden.value(i))
-            ++counts[faultKindName(faults.at(i).kind)];
+            ++byKind[faults.at(i).kind];
     }
+    Baseline::Counts counts;
+    for (const auto &[kind, count] : byKind)
+        counts[faultKindName(kind)] = count;
     return counts;
 }
 
@@ -163,6 +166,8 @@ QVector<bool> hiddenByBaseline(const Baseline &baseline, const QString &file,
                                const QVector<Fault> &faults, const QVector<bool> &hidden)
 {
     QVector<bool> byBaseline(faults.size(), false);
+    if (baseline.isEmpty())
+        return byBaseline;
     const Baseline::Counts allowed = baseline.counts(file);
     if (allowed.empty())
         return byBaseline;

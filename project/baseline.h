@@ -43,6 +43,7 @@ public:
     void removeFile(const QString &file);
 
     QVector<QString> files() const;
+    bool isEmpty() const { return entries.empty(); }
     bool operator==(const Baseline &other) const { return entries == other.entries; }
 
 private:

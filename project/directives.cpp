@@ -224,14 +224,39 @@ int hidingDirective(const QVector<Directive> &directives, FaultKind kind, const 
 
 } // namespace
 
+// Whether a comment opens at the '!' at index with "brackwise-" as its first
+// word: most pages have no such comment, and the scan for comments is left
+// out. The '!' is the rarest character of "<!--" in HTML.
+template <typename Unit> bool opensDirective(const Unit *data, int size, int index)
+{
+    if (index < 1 || code(data[index - 1]) != '<' || index + 2 >= size ||
+        code(data[index + 1]) != '-' || code(data[index + 2]) != '-')
+        return false;
+    int word = index + 3;
+    while (word < size && isBlank(QChar(code(data[word]))))
+        ++word;
+    return find(data, std::min(size, word + int(prefix.size())), "brackwise-", word) == word;
+}
+
 QVector<Directive> findDirectives(const QString &text)
 {
-    return findIn(text.constData(), text.size());
+    for (int bang = text.indexOf(QLatin1Char('!')); bang >= 0;
+         bang = text.indexOf(QLatin1Char('!'), bang + 1)) {
+        if (opensDirective(text.constData(), text.size(), bang))
+            return findIn(text.constData(), text.size());
+    }
+    return {};
 }
 
 QVector<Directive> findDirectives(const char *data, int size)
 {
-    return findIn(data, size);
+    for (const char *bang = static_cast<const char *>(std::memchr(data, '!', std::size_t(size)));
+         bang; bang = static_cast<const char *>(
+                   std::memchr(bang + 1, '!', std::size_t(data + size - bang - 1)))) {
+        if (opensDirective(data, size, int(bang - data)))
+            return findIn(data, size);
+    }
+    return {};
 }
 
 DirectiveMatch matchDirectives(const QVector<Directive> &directives, const QVector<Fault> &faults,

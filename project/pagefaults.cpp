@@ -59,7 +59,8 @@ PageFaults pageFaults(QVector<Fault> faults, const QVector<Directive> &directive
     QVector<bool> hidden(faults.size());
     for (int i = 0; i < faults.size(); ++i)
         hidden[i] = page.isHidden(i);
-    page.unbaselined = countFaults(faults, hidden);
+    if (choice.countForBaseline)
+        page.unbaselined = countFaults(faults, hidden);
     if (!baselineKey.isEmpty()) {
         const QVector<bool> byBaseline =
             choice.baselineAll ? QVector<bool>(faults.size(), true)

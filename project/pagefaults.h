@@ -22,7 +22,8 @@ struct FaultSuppression
 struct PageFaultChoice
 {
     bool reportUnusedDirectives = false;
-    bool baselineAll = false; // the baseline hides every fault: --suppress-all
+    bool baselineAll = false;      // the baseline hides every fault: --suppress-all
+    bool countForBaseline = false; // fill PageFaults::unbaselined
 };
 
 // The faults of one page as its project reports them, the check's order kept
@@ -31,7 +32,7 @@ struct PageFaults
 {
     QVector<Fault> faults;                  // the kinds that are not off
     QVector<FaultSuppression> suppressions; // one per fault
-    Baseline::Counts unbaselined;           // what a baseline of the page would count
+    Baseline::Counts unbaselined;           // what a baseline of the page would count, when asked
 
     bool isHidden(int fault) const { return suppressions.at(fault).kind != FaultSuppression::None; }
 };
