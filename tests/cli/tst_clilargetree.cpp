@@ -92,13 +92,7 @@ void TestCliLargeTree::shouldWriteOneSarifLogForTheWholeTree()
     QCOMPARE(results.size(), largeTreeFiles * faultsPerFile);
     QSet<QString> uris;
     for (const QJsonValue &result : results) {
-        uris << result.toObject()
-                    .value("locations")
-                    .toArray()
-                    .at(0)
-                    .toObject()
-                    .value("physicalLocation")
-                    .toObject()
+        uris << sarifPhysicalLocation(result.toObject())
                     .value("artifactLocation")
                     .toObject()
                     .value("uri")

@@ -76,17 +76,7 @@ QJsonObject sarifRun(const QByteArray &output)
 
 QJsonObject firstResultLocation(const QByteArray &output)
 {
-    return sarifRun(output)
-        .value("results")
-        .toArray()
-        .at(0)
-        .toObject()
-        .value("locations")
-        .toArray()
-        .at(0)
-        .toObject()
-        .value("physicalLocation")
-        .toObject();
+    return sarifPhysicalLocation(sarifRun(output).value("results").toArray().at(0).toObject());
 }
 
 QStringList gitlabFingerprints(const QByteArray &output)
@@ -519,12 +509,7 @@ void TestCliReports::shouldReportUnreadablePathsAsSarifNotifications()
     for (const QJsonValue &value : invocation.value("toolExecutionNotifications").toArray()) {
         const QJsonObject notification = value.toObject();
         QCOMPARE(notification.value("level").toString(), QStringLiteral("error"));
-        const QJsonObject location = notification.value("locations")
-                                         .toArray()
-                                         .at(0)
-                                         .toObject()
-                                         .value("physicalLocation")
-                                         .toObject();
+        const QJsonObject location = sarifPhysicalLocation(notification);
         notified << pathOfArtifact(location.value("artifactLocation").toObject());
         messages << "brackwise-check: " +
                         notification.value("message").toObject().value("text").toString();

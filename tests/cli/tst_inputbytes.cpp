@@ -1,3 +1,4 @@
+#include "filefixtures.h"
 #include "inputbytes.h"
 #include "inputtext.h"
 
@@ -37,12 +38,6 @@ QByteArray pageOfSize(int size)
         page += "<p>text</p>\n";
     page.resize(size);
     return page;
-}
-
-bool writeFile(const QString &fileName, const QByteArray &content)
-{
-    QFile file(fileName);
-    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
 }
 
 // Writes content to fileName, then reads it as an input.

@@ -1,18 +1,8 @@
 #include "configlookup.h"
 
+#include "filefixtures.h"
+
 #include <QtTest>
-
-namespace {
-
-void writeFile(const QString &path, const QByteArray &content)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(content);
-}
-
-} // namespace
 
 class ConfigLookupTest : public QObject
 {
@@ -32,8 +22,9 @@ private:
 // A monorepo: a configuration at the top, another in one package.
 void ConfigLookupTest::initTestCase()
 {
-    writeFile(directory.filePath("repo/brackwise.toml"), "exclude = [\"top/\"]\n");
-    writeFile(directory.filePath("repo/packages/web/brackwise.toml"), "exclude = [\"web/\"]\n");
+    QVERIFY(writeFile(directory.filePath("repo/brackwise.toml"), "exclude = [\"top/\"]\n"));
+    QVERIFY(writeFile(directory.filePath("repo/packages/web/brackwise.toml"),
+                      "exclude = [\"web/\"]\n"));
     QDir(directory.path()).mkpath("repo/packages/web/src/deep");
     QDir(directory.path()).mkpath("repo/packages/api");
     QDir(directory.path()).mkpath("elsewhere");
@@ -84,10 +75,10 @@ void ConfigLookupTest::shouldUseTheNamedFileOrNone()
 void ConfigLookupTest::shouldReadEachFileOnce()
 {
     const QString fileName = directory.filePath("once/brackwise.toml");
-    writeFile(fileName, "respect-gitignore = false\n");
+    QVERIFY(writeFile(fileName, "respect-gitignore = false\n"));
     ConfigLookup lookup;
     const ConfigReading *first = lookup.forDirectory(directory.filePath("once"));
-    writeFile(fileName, "respect-gitignore = true\n");
+    QVERIFY(writeFile(fileName, "respect-gitignore = true\n"));
     QCOMPARE(lookup.forDirectory(directory.filePath("once")), first);
     QVERIFY(!first->config->respectGitignore);
     lookup.clear();

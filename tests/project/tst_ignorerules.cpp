@@ -1,3 +1,4 @@
+#include "filefixtures.h"
 #include "ignorerules.h"
 
 #include <QtTest>
@@ -6,14 +7,6 @@ using Files = QMap<QString, QByteArray>; // path in the tree, content
 Q_DECLARE_METATYPE(Files)
 
 namespace {
-
-void writeFile(const QString &path, const QByteArray &content)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
-    file.write(content);
-}
 
 // git with no configuration of the machine or the user, so that only the
 // tree's own files say what is ignored.
@@ -212,7 +205,7 @@ void IgnoreRulesTest::shouldIgnoreWhatGitIgnores()
     const QString tree = directory.path() + "/tree";
     QVERIFY(initRepository(tree, home.path()));
     for (auto it = files.begin(); it != files.end(); ++it)
-        writeFile(tree + "/" + it.key(), it.value());
+        QVERIFY(writeFile(tree + "/" + it.key(), it.value()));
     const QStringList pages = pagesOf(files);
     const QSet<QString> byGit = ignoredByGit(tree, home.path(), pages);
     QVERIFY2(!byGit.isEmpty(), "git ignores nothing: the row shows nothing");
@@ -248,9 +241,9 @@ void IgnoreRulesTest::shouldExcludeAsGitIgnores()
     QTemporaryDir directory;
     const QString tree = directory.path() + "/tree";
     QVERIFY(initRepository(tree, home.path()));
-    writeFile(tree + "/.gitignore", patterns.join('\n').toUtf8());
+    QVERIFY(writeFile(tree + "/.gitignore", patterns.join('\n').toUtf8()));
     for (const QString &page : pages)
-        writeFile(tree + "/" + page, "<p>");
+        QVERIFY(writeFile(tree + "/" + page, "<p>"));
     const QSet<QString> byGit = ignoredByGit(tree, home.path(), pages);
 
     QVector<IgnorePattern> excluded;
@@ -308,7 +301,7 @@ void IgnoreRulesTest::shouldFindTheRepository()
     QCOMPARE(findRepository(absolute(main + "/a/b")).excludeFile, main + "/.git/info/exclude");
 
     // A linked work tree: .git is a file, info/exclude that of the main one.
-    writeFile(main + "/f.html", "<p>");
+    QVERIFY(writeFile(main + "/f.html", "<p>"));
     runGit(main, home.path(), {"-c", "user.name=t", "-c", "user.email=t@t", "add", "f.html"});
     runGit(main, home.path(), {"-c", "user.name=t", "-c", "user.email=t@t", "commit", "-qm", "f"});
     runGit(main, home.path(), {"worktree", "add", "-q", directory.path() + "/linked"});

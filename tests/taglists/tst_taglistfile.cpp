@@ -92,7 +92,7 @@ void TagListFileTest::shouldReadFirstTwoLines()
     QFETCH(QString, singleLine);
     QFETCH(QString, doubleLine);
     const QString fileName = dir->filePath("tags.txt");
-    QVERIFY(writeBytes(fileName, bytes));
+    QVERIFY(writeFile(fileName, bytes));
 
     const std::optional<TagListLines> lines = readTagListFile(fileName);
 
@@ -148,7 +148,7 @@ void TagListFileTest::shouldWriteTwoLinesWithoutFinalLineEnd()
     QFETCH(QByteArray, bytes);
     const QString fileName = dir->filePath("tags.txt");
     if (!earlier.isNull())
-        QVERIFY(writeBytes(fileName, earlier));
+        QVERIFY(writeFile(fileName, earlier));
 
     QVERIFY(writeTagListFile(fileName, single, doubles));
 
@@ -214,8 +214,8 @@ void TagListFileTest::shouldFailAndLeaveEverythingAsItWas()
 {
     QFETCH(QString, name);
     QVERIFY(QDir(dir->path()).mkdir("folder.txt"));
-    QVERIFY(writeBytes(dir->filePath("folder.txt/inside.txt"), "inside"));
-    QVERIFY(writeBytes(dir->filePath("earlier.txt"), "<br>\n<p>"));
+    QVERIFY(writeFile(dir->filePath("folder.txt/inside.txt"), "inside"));
+    QVERIFY(writeFile(dir->filePath("earlier.txt"), "<br>\n<p>"));
     const auto before = snapshot(dir->path());
     const QString fileName = name.isEmpty() ? QString() : dir->path() + QLatin1Char('/') + name;
 
@@ -242,7 +242,7 @@ void TagListFileTest::shouldFailWhenWriteRunsOutOfRoom()
     QFETCH(bool, written);
     const QString fileName = dir->filePath("tags.txt");
     const QByteArray earlier("<area>\n<div>");
-    QVERIFY(writeBytes(fileName, earlier));
+    QVERIFY(writeFile(fileName, earlier));
 
     bool ok = false;
     {

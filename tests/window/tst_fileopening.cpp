@@ -1,4 +1,5 @@
 #include "checkerwindow.h"
+#include "filefixtures.h"
 #include "modalanswerer.h"
 #include "windowcommandline.h"
 
@@ -32,12 +33,6 @@ private:
 namespace {
 
 const QString fileMark = QStringLiteral("FILE");
-
-bool writeFile(const QString &fileName, const QByteArray &bytes)
-{
-    QFile file(fileName);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 QByteArray utf16LittleEndian(const QString &text)
 {

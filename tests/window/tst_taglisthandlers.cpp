@@ -1,7 +1,7 @@
 #include "brackwise.h"
 
-#include "../taglists/filefixtures.h"
 #include "builtintags.h"
+#include "filefixtures.h"
 #include "modalanswerer.h"
 
 #include <QtTest>
@@ -187,7 +187,7 @@ std::unique_ptr<Brackwise> TagListHandlersTest::makeWindow()
 void TagListHandlersTest::loadLists(const QString &singleLine, const QString &doubleLine)
 {
     const QString fileName = workPath(QStringLiteral("fixture.txt"));
-    QVERIFY(writeBytes(fileName, (singleLine + QLatin1Char('\n') + doubleLine).toUtf8()));
+    QVERIFY(writeFile(fileName, (singleLine + QLatin1Char('\n') + doubleLine).toUtf8()));
     QVERIFY(window->loadTagListsFrom(fileName));
 }
 
@@ -474,7 +474,7 @@ void TagListHandlersTest::shouldMergeDefaultFileOnStartAndReset()
     click("removeDT_button");
     window->findChild<QTextEdit *>("input_textEdit")->setPlainText("<p>text</p>");
     if (!file.isNull())
-        QVERIFY(writeBytes(workPath("default.txt"), file));
+        QVERIFY(writeFile(workPath("default.txt"), file));
     markViews();
 
     click("reset_button");
@@ -584,8 +584,8 @@ void TagListHandlersTest::shouldWarnAndKeepFilesWhenSaveFails()
     QFETCH(int, sizeLimit);
     window = makeWindow();
     QVERIFY(QDir(workDir->path()).mkdir("folder.txt"));
-    QVERIFY(writeBytes(workPath("folder.txt/inside.txt"), "inside"));
-    QVERIFY(writeBytes(workPath("earlier.txt"), "<area>\n<div>"));
+    QVERIFY(writeFile(workPath("folder.txt/inside.txt"), "inside"));
+    QVERIFY(writeFile(workPath("earlier.txt"), "<area>\n<div>"));
     const auto before = snapshot(workDir->path());
     const QStringList single = window->singleTagList();
     SeenBox box;
@@ -693,7 +693,7 @@ void TagListHandlersTest::shouldLeaveEverythingWhenDialogCancelled()
     QFETCH(QString, buttonName);
     window = makeWindow();
     loadLists("br,hr", "p,p");
-    QVERIFY(writeBytes(workPath("default.txt"), "<area>\n<div>"));
+    QVERIFY(writeFile(workPath("default.txt"), "<area>\n<div>"));
     const auto before = snapshot(workDir->path());
     markViews();
     SeenDialog dialog;
@@ -717,7 +717,7 @@ void TagListHandlersTest::shouldWarnThroughDialogWhenSaveFailsOverExistingFile()
 #ifdef Q_OS_UNIX
     window = makeWindow();
     const QByteArray earlier("<area>\n<div>");
-    QVERIFY(writeBytes(workPath("default.txt"), earlier));
+    QVERIFY(writeFile(workPath("default.txt"), earlier));
     const auto before = snapshot(workDir->path());
     SeenDialog dialog;
     SeenBox question;
@@ -748,7 +748,7 @@ void TagListHandlersTest::shouldWarnThroughDialogWhenSaveFailsOverExistingFile()
 void TagListHandlersTest::shouldLoadThroughDialog()
 {
     window = makeWindow();
-    QVERIFY(writeBytes(workPath("tags.txt"), "p,b,p\r\nb,br, hr\r\nthird"));
+    QVERIFY(writeFile(workPath("tags.txt"), "p,b,p\r\nb,br, hr\r\nthird"));
     SeenDialog dialog;
     ModalAnswerer answerer({answerFileDialog(dialog, workPath("tags.txt"))});
 
@@ -771,7 +771,7 @@ void TagListHandlersTest::shouldWarnThroughDialogWhenChosenFileVanishes()
 {
     window = makeWindow();
     const QString fileName = workPath("tags.txt");
-    QVERIFY(writeBytes(fileName, "br\np"));
+    QVERIFY(writeFile(fileName, "br\np"));
     markViews();
     SeenDialog dialog;
     SeenBox warning;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "filefixtures.h"
+
 #include <QByteArray>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -73,9 +75,6 @@ QJsonObject openNotification(const QString &uri, const QString &text, int versio
 QJsonObject rangeChange(int startLine, int startCharacter, int endLine, int endCharacter,
                         const QString &text);
 QJsonObject changeNotification(const QString &uri, int version, const QJsonArray &changes);
-
-// Writes a file, making its folders; false when it cannot.
-bool writeFile(const QString &fileName, const QByteArray &content);
 
 // The file: URI of a local path.
 QString uriOf(const QString &path);

@@ -15,6 +15,10 @@ QStringList textLinesOf(const QString &format, const QByteArray &output);
 // The text lines without their columns.
 QStringList withoutColumns(const QStringList &lines);
 
+// The physical location of a SARIF result or tool notification: that of its
+// first location, or an empty object.
+QJsonObject sarifPhysicalLocation(const QJsonObject &resultOrNotification);
+
 // The path a SARIF artifact location stands for, as brackwise-check was given it.
 QString pathOfArtifact(const QJsonObject &artifactLocation);
 

@@ -40,12 +40,7 @@ QStringList sarifLines(const QByteArray &output)
         parseJsonDocument(output).object().value("runs").toArray().at(0).toObject();
     for (const QJsonValue &value : run.value("results").toArray()) {
         const QJsonObject result = value.toObject();
-        const QJsonObject location = result.value("locations")
-                                         .toArray()
-                                         .at(0)
-                                         .toObject()
-                                         .value("physicalLocation")
-                                         .toObject();
+        const QJsonObject location = sarifPhysicalLocation(result);
         const QJsonObject region = location.value("region").toObject();
         lines << textLine(pathOfArtifact(location.value("artifactLocation").toObject()),
                           region.value("startLine").toInt(), region.value("startColumn").toInt(),
@@ -146,6 +141,16 @@ QStringList withoutColumns(const QStringList &lines)
     for (const QString &line : lines)
         stripped << QString(line).replace(column, QStringLiteral("\\1\\2"));
     return stripped;
+}
+
+QJsonObject sarifPhysicalLocation(const QJsonObject &resultOrNotification)
+{
+    return resultOrNotification.value("locations")
+        .toArray()
+        .at(0)
+        .toObject()
+        .value("physicalLocation")
+        .toObject();
 }
 
 QString pathOfArtifact(const QJsonObject &artifactLocation)

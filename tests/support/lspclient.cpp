@@ -1,9 +1,6 @@
 #include "lspclient.h"
 
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QFileInfo>
 #include <QJsonDocument>
 #include <QUrl>
 
@@ -218,13 +215,6 @@ QStringList diagnosticLines(const QJsonObject &publication)
         lines << line;
     }
     return lines;
-}
-
-bool writeFile(const QString &fileName, const QByteArray &content)
-{
-    QDir().mkpath(QFileInfo(fileName).absolutePath());
-    QFile file(fileName);
-    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
 }
 
 QString uriOf(const QString &path)

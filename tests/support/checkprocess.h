@@ -1,5 +1,7 @@
 #pragma once
 
+#include "filefixtures.h"
+
 #include <QByteArray>
 #include <QProcess>
 #include <QString>
@@ -25,6 +27,3 @@ CheckRun runCheckOnInputFile(const QStringList &arguments, const QString &inputF
 
 QByteArray fixture(const QString &name);
 QString fixturePath(const QString &name);
-
-// Writes a file (creating its directories); fails the test when it cannot.
-bool writeFile(const QString &fileName, const QByteArray &content);

@@ -1,7 +1,6 @@
 #pragma once
 
-// Small file helpers shared by the tag list file tests and the window's
-// Save/Load tests.
+// Small file helpers shared by the tests.
 
 #include <QByteArray>
 #include <QDirIterator>
@@ -14,6 +13,9 @@
 #include <sys/resource.h>
 #endif
 
+// Writes a file, creating its folders; false when it cannot.
+bool writeFile(const QString &fileName, const QByteArray &content);
+
 namespace filefixtures {
 
 #ifdef Q_OS_WIN
@@ -21,12 +23,6 @@ inline const QByteArray lineEnd("\r\n");
 #else
 inline const QByteArray lineEnd("\n");
 #endif
-
-inline bool writeBytes(const QString &fileName, const QByteArray &bytes)
-{
-    QFile file(fileName);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 inline QByteArray readBytes(const QString &fileName)
 {
