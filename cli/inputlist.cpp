@@ -377,7 +377,7 @@ QVector<Input> collectInputs(const QStringList &paths, const QString &standardIn
     const QString standardInputKey = QStringLiteral("standard input:");
     const bool keyed = mayNameOneFileTwice(given);
     InputCollector collector;
-    for (const Given &path : given) {
+    for (Given &path : given) {
         if (path.isStandardInput) {
             collector.add(standardInput, standardInputKey);
             continue;
@@ -388,13 +388,14 @@ QVector<Input> collectInputs(const QStringList &paths, const QString &standardIn
             collector.add({path.path, QString(), QStringLiteral("no page"), true}, QString());
             continue;
         }
-        for (const Found &file : path.found) {
+        for (Found &file : path.found) {
             // Keys are as large as the paths: built only where a file could come twice.
             if (keyed)
                 collector.add(file.input, keyOf(file, path));
             else
-                collector.inputs.append(file.input);
+                collector.inputs.append(std::move(file.input));
         }
+        std::vector<Found>().swap(path.found); // each tree's list held once, not twice
     }
 #ifdef Q_OS_WIN
     // Shown as Windows shows paths: C:\pages\index.html.
