@@ -204,8 +204,8 @@ void collectDirectory(const QString &directory, const QString &resolvedDirectory
                                  ignores);
         } else if (entry.isFile() && hasMarkupSuffix(entry.fileName()) &&
                    !ignores.skips(resolvedPrefix + name, name, false)) {
-            found.push_back({{path, path, QString()},
-                             entry.isSymLink() ? resolvedPath(path) : QString()});
+            found.push_back(
+                {{path, path, QString()}, entry.isSymLink() ? resolvedPath(path) : QString()});
         }
     }
     ignores.leave();
@@ -254,9 +254,10 @@ bool leftOutByName(const QString &path, bool isDirectory, InputFilter &filter)
 {
     if (!filter.forceExclude)
         return false;
-    const QString resolved = resolvedPath(path);
+    // A name given to standard input need not exist.
+    QString resolved = resolvedPath(path);
     if (resolved.isEmpty())
-        return false;
+        resolved = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
     const ConfigReading *reading = filter.configs->forDirectory(QFileInfo(resolved).absolutePath());
     const ProjectConfig *config = reading && reading->config ? &*reading->config : nullptr;
     const bool ignored =
@@ -327,7 +328,8 @@ bool mayNameOneFileTwice(const std::vector<Given> &given)
         resolved.insert(path.resolved);
     }
     for (const Given &path : given) {
-        for (QString parent = parentOf(path.resolved); !parent.isEmpty(); parent = parentOf(parent)) {
+        for (QString parent = parentOf(path.resolved); !parent.isEmpty();
+             parent = parentOf(parent)) {
             if (resolved.contains(parent))
                 return true;
         }
@@ -368,8 +370,12 @@ QVector<Input> collectInputs(const QStringList &paths, const QString &standardIn
                              InputFilter &filter)
 {
     const Input standardInput{standardInputName, QString(), QString()};
+    // With --force-exclude, the name given to standard input is judged as a
+    // file's, as editors and pre-commit pass a buffer under its file's name.
+    const bool standardInputLeftOut =
+        standardInputName != QLatin1String("-") && leftOutByName(standardInputName, false, filter);
     if (paths.isEmpty())
-        return {standardInput};
+        return standardInputLeftOut ? QVector<Input>() : QVector<Input>{standardInput};
     std::vector<Given> given;
     for (const QString &argument : paths)
         given.push_back(expand(argument, filter));
@@ -379,7 +385,8 @@ QVector<Input> collectInputs(const QStringList &paths, const QString &standardIn
     InputCollector collector;
     for (Given &path : given) {
         if (path.isStandardInput) {
-            collector.add(standardInput, standardInputKey);
+            if (!standardInputLeftOut)
+                collector.add(standardInput, standardInputKey);
             continue;
         }
         if (path.leftOut)

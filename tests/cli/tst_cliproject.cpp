@@ -275,6 +275,12 @@ void TestCliProject::shouldSkipNamedFilesOnlyWhenForced_data()
     QTest::newRow("--force-exclude leaves out a file in an ignored folder")
         << QStringList{"--force-exclude", "out/deep/page.html", "ok.html"}
         << QByteArray("0 faults in 1 file, 1 skipped\n");
+    QTest::newRow("standard input named as an excluded file is left out with --force-exclude")
+        << QStringList{"--force-exclude", "--stdin-filename", "gen/new.html", "-", "ok.html"}
+        << QByteArray("0 faults in 1 file, 1 skipped\n");
+    QTest::newRow("and checked without it")
+        << QStringList{"--stdin-filename", "gen/new.html", "-", "ok.html"}
+        << QByteArray("1 fault in 2 files\n");
     QTest::newRow("--force-exclude leaves out a folder named")
         << QStringList{"--force-exclude", "out", "ok.html"}
         << QByteArray("0 faults in 1 file, 1 skipped\n");
@@ -288,7 +294,7 @@ void TestCliProject::shouldSkipNamedFilesOnlyWhenForced()
                                         {"gen/page.html", "<div>"},
                                         {"out/deep/page.html", "<div>"},
                                         {"ok.html", "<p></p>"}});
-    const CheckRun run = runCheck(arguments, QByteArray(), tree);
+    const CheckRun run = runCheck(arguments, "<div>", tree);
     QVERIFY(run.finished);
     QCOMPARE(run.err, err);
 }
