@@ -236,6 +236,8 @@ toml::array stringArray(const QStringList &strings)
 
 QString ConfigError::text() const
 {
+    if (line == 0) // the file as a whole: its message names it
+        return message;
     return QStringLiteral("%1:%2:%3: %4").arg(file).arg(line).arg(column).arg(message);
 }
 

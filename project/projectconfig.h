@@ -19,7 +19,8 @@ struct ConfigError
     QString key;
     QString message;
 
-    // "FILE:LINE:COLUMN: MESSAGE".
+    // "FILE:LINE:COLUMN: MESSAGE", or the message alone for a file that
+    // cannot be read (line 0), which names it.
     QString text() const;
 };
 

@@ -189,6 +189,10 @@ void TestCliProject::shouldRefuseConfigMistakes_data()
         << QByteArray("exclude = [\"\"]\n")
         << QByteArray("brackwise-check: @DIR@/brackwise.toml:1:12: bad pattern '' in 'exclude': a "
                       "pattern must not be blank\n");
+    QTest::newRow("a --config file that is not there")
+        << QByteArray()
+        << QByteArray("brackwise-check: cannot read '@DIR@/none.toml': No such file or "
+                      "directory\n");
     QTest::newRow("two mistakes, both said")
         << QByteArray("[severity]\nunknown-tag = \"hint\"\nstray = \"off\"\n")
         << QByteArray("brackwise-check: @DIR@/brackwise.toml:2:15: 'severity.unknown-tag' must be "
@@ -202,7 +206,10 @@ void TestCliProject::shouldRefuseConfigMistakes()
     QFETCH(QByteArray, config);
     QFETCH(QByteArray, err);
     const QString tree = makeTree(dir, {{"brackwise.toml", config}, {"a.html", "<p></p>"}});
-    const CheckRun run = runCheck({"a.html"}, QByteArray(), tree);
+    const QStringList arguments = config.isEmpty()
+                                      ? QStringList{"--config", tree + "/none.toml", "a.html"}
+                                      : QStringList{"a.html"};
+    const CheckRun run = runCheck(arguments, QByteArray(), tree);
     QVERIFY(run.finished);
     QCOMPARE(run.exitCode, 2);
     QCOMPARE(run.out, QByteArray());
