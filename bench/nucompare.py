@@ -76,14 +76,14 @@ def shown(text, limit=60):
     return "".join(c if c.isprintable() else f"\\x{ord(c):02x}" for c in text)
 
 
-def corpus_pages(specs, sample):
+def corpus_pages(words, sample):
     """Each corpus's name, folders, number of pages and its sample. A page
     already in an earlier corpus is left out; the sample is the pages whose
     path under its folder hashes lowest, so it stays the same from run to run."""
     seen = set()
     corpora = []
-    for spec in specs:
-        name, _, dirs = spec.partition("=")
+    for word in words:
+        name, _, dirs = word.partition("=")
         folders = dirs.split(":")
         keyed = []
         for folder in folders:
@@ -358,8 +358,8 @@ def main():
     if unknown:
         sys.exit(f"usage: bench/compare-with-nu [--details] (not {shown(unknown[0])})")
     details = bool(rest[:split])
-    specs = rest[split + 1:]
-    corpora = corpus_pages(specs, int(sample))
+    words = rest[split + 1:]
+    corpora = corpus_pages(words, int(sample))
     pages = [page for corpus in corpora for page in corpus[3]]
     verdicts = nu_verdicts(jar, cache, pages, int(jobs))
     nu_version = subprocess.run(["java", "-jar", jar, "--version"], capture_output=True,
