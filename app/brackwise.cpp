@@ -61,7 +61,8 @@ void Brackwise::resetTagLists()
 {
     defaultSingleTags = builtinSingleTags();
     defaultDoubleTags = builtinDoubleTags();
-    const TagLists lists = startingTagLists(QDir::currentPath());
+    QString unused; // with no file named, the lists in force are always found
+    const TagLists lists = *tagListsInForce(std::nullopt, QDir::currentPath(), unused);
     singleTags = lists.singleTags;
     doubleTags = lists.doubleTags;
     showTagLists();

@@ -21,14 +21,11 @@ ConfigLookup lookupFor(const CheckOptions &options)
 
 bool defaultTagLists(const CheckOptions &options, TagLists &lists, QString &error)
 {
-    if (!options.tagListFile) {
-        lists = startingTagLists(QDir::currentPath());
-        return true;
-    }
-    const std::optional<TagLists> fromFile = tagListsOfFile(*options.tagListFile, error);
-    if (fromFile)
-        lists = *fromFile;
-    return fromFile.has_value();
+    const std::optional<TagLists> inForce =
+        tagListsInForce(options.tagListFile, QDir::currentPath(), error);
+    if (inForce)
+        lists = *inForce;
+    return inForce.has_value();
 }
 
 ProjectSettings::ProjectSettings(const CheckOptions &options)

@@ -40,13 +40,11 @@ QString WorkspaceTagLists::defaultFile() const
 QString WorkspaceTagLists::reload()
 {
     QString error;
-    TagLists lists{builtinSingleTags(), builtinDoubleTags()};
-    if (tagsFile.isEmpty() && !root.isEmpty())
-        lists = startingTagLists(root);
-    if (!tagsFile.isEmpty()) {
-        if (const std::optional<TagLists> fromFile = tagListsOfFile(tagsFile, error))
-            lists = *fromFile;
-    }
+    // A tag list file that cannot be read leaves the built-in lists in force.
+    const std::optional<QString> named =
+        tagsFile.isEmpty() ? std::nullopt : std::optional<QString>(tagsFile);
+    const TagLists lists = tagListsInForce(named, root, error)
+                               .value_or(TagLists{builtinSingleTags(), builtinDoubleTags()});
     current = std::make_unique<MarkupChecker>(lists.singleTags, lists.doubleTags, options);
     return error;
 }

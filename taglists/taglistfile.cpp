@@ -5,11 +5,14 @@
 #include <QTextCodec>
 #include <QTextStream>
 
-std::optional<TagListLines> readTagListFile(const QString &fileName)
+std::optional<TagListLines> readTagListFile(const QString &fileName, QString *error)
 {
     QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        if (error)
+            *error = file.errorString();
         return std::nullopt;
+    }
     QTextStream in(&file);
     TagListLines lines;
     lines.singleLine = in.readLine();

@@ -14,8 +14,9 @@ struct TagListLines
 
 // Reads the first two lines in text mode with the text stream's default
 // decoding (a byte-order mark chooses the encoding); a missing line reads as
-// empty. Returns nothing when the file cannot be opened.
-std::optional<TagListLines> readTagListFile(const QString &fileName);
+// empty. Returns nothing when the file cannot be opened, with the system's
+// reason in error when asked.
+std::optional<TagListLines> readTagListFile(const QString &fileName, QString *error = nullptr);
 
 // Writes both lists through a temporary file that replaces fileName only when
 // everything was written, so a failure leaves an existing file untouched. Text

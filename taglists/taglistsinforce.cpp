@@ -1,30 +1,34 @@
 #include "taglistsinforce.h"
 
 #include "builtintags.h"
+#include "taglistfile.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 
 QString defaultTagListFile(const QString &directory)
 {
     return QDir(directory).filePath(QStringLiteral("default.txt"));
 }
 
-TagLists startingTagLists(const QString &directory)
+std::optional<TagLists> tagListsInForce(const std::optional<QString> &namedFile,
+                                        const QString &directory, QString &error)
 {
+    if (namedFile)
+        return tagListsOfFile(*namedFile, error);
+    if (directory.isEmpty())
+        return TagLists{builtinSingleTags(), builtinDoubleTags()};
     return mergeTagListFile(builtinSingleTags(), builtinDoubleTags(),
                             readTagListFile(defaultTagListFile(directory)));
 }
 
 std::optional<TagLists> tagListsOfFile(const QString &fileName, QString &error)
 {
-    const std::optional<TagListLines> file = readTagListFile(fileName);
+    QString reason;
+    const std::optional<TagListLines> file = readTagListFile(fileName, &reason);
     if (!file) {
-        QFile probe(fileName);
-        probe.open(QIODevice::ReadOnly);
         error = QCoreApplication::translate("brackwise", "cannot read tag list '%1': %2")
-                    .arg(fileName, probe.errorString());
+                    .arg(fileName, reason);
         return std::nullopt;
     }
     return tagListsFromFile(*file);
