@@ -113,8 +113,8 @@ def main():
     old = os.path.join(bench_dir, 'build-old', 'cli', 'brackwise-check')
     rows = []
     missed = False
-    for spec in sys.argv[4:]:
-        name, dirs = spec.split('=', 1)
+    for argument in sys.argv[4:]:
+        name, dirs = argument.split("=", 1)
         site, plain = make_trees(os.path.join(bench_dir, name), dirs.split(':'), gitignore)
         checked = len(pages_under(plain))
         if checked < MIN_PAGES:
