@@ -315,8 +315,10 @@ IgnorePattern::Match IgnorePattern::match(const QByteArray &path, const QByteArr
         break;
     case Shape::Suffix:
         // '*' takes what comes before the rest, which holds no '/'.
-        matched = subject.endsWith(glob.constData() + 1) &&
-                  !subject.left(subject.size() - glob.size() + 1).contains('/');
+        matched =
+            subject.endsWith(glob.constData() + 1) &&
+            (nameOnly || std::memchr(subject.constData(), '/',
+                                     std::size_t(subject.size() - glob.size() + 1)) == nullptr);
         break;
     case Shape::Glob:
         matched = wildmatch(glob.constData(), subject.constData());

@@ -26,6 +26,13 @@ public:
 
     const QByteArray &text() const { return source; }
 
+    // The whole name the pattern matches when it is a plain name without '/'
+    // (such as "node_modules"); empty for every other pattern.
+    QByteArray literalName() const
+    {
+        return nameOnly && shape == Shape::Literal ? glob : QByteArray();
+    }
+
 private:
     enum class Shape { Literal, Suffix, Glob };
 

@@ -77,6 +77,13 @@ QString commonDirectory(const QString &gitDirectory)
 IgnoreRules::IgnoreRules(QByteArray baseDirectory, QVector<IgnorePattern> patterns)
     : base(withSlash(baseDirectory)), patterns(std::move(patterns))
 {
+    for (int i = 0; i < this->patterns.size(); ++i) {
+        const QByteArray name = this->patterns.at(i).literalName();
+        if (name.isEmpty())
+            others.append(i);
+        else
+            byName[name].append(i);
+    }
 }
 
 IgnoreRules IgnoreRules::fromFile(const QByteArray &baseDirectory, const QString &fileName)
@@ -105,13 +112,30 @@ IgnorePattern::Match IgnoreRules::match(const QByteArray &path, const QByteArray
 {
     if (patterns.isEmpty() || !path.startsWith(base))
         return IgnorePattern::NoMatch;
-    const QByteArray relative = path.mid(base.size());
-    for (int i = patterns.size() - 1; i >= 0; --i) {
-        const IgnorePattern::Match m = patterns.at(i).match(relative, name, isDirectory);
+    // The rest of path, its terminating zero included, without a copy.
+    const QByteArray relative =
+        QByteArray::fromRawData(path.constData() + base.size(), path.size() - base.size());
+    // The last line that matches decides: the last of the plain names that
+    // match, unless a later other pattern matches.
+    int last = -1;
+    IgnorePattern::Match decision = IgnorePattern::NoMatch;
+    const auto named = byName.constFind(name);
+    if (named != byName.constEnd()) {
+        for (int k = named->size() - 1; k >= 0 && last < 0; --k) {
+            const IgnorePattern::Match m =
+                patterns.at(named->at(k)).match(relative, name, isDirectory);
+            if (m != IgnorePattern::NoMatch) {
+                last = named->at(k);
+                decision = m;
+            }
+        }
+    }
+    for (int k = others.size() - 1; k >= 0 && others.at(k) > last; --k) {
+        const IgnorePattern::Match m = patterns.at(others.at(k)).match(relative, name, isDirectory);
         if (m != IgnorePattern::NoMatch)
             return m;
     }
-    return IgnorePattern::NoMatch;
+    return decision;
 }
 
 Repository findRepository(const QByteArray &directory)

@@ -3,6 +3,7 @@
 #include "ignorepattern.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QVector>
 #include <memory>
@@ -34,6 +35,10 @@ public:
 private:
     QByteArray base; // with a trailing '/'
     QVector<IgnorePattern> patterns;
+    // Plain names, most lines of a .gitignore, looked up at once: the last
+    // line of each name. The other patterns are tried one by one.
+    QHash<QByteArray, QVector<int>> byName;
+    QVector<int> others;
 };
 
 // The top folder of the git work tree that holds directory, and the file of
