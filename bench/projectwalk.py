@@ -3,7 +3,9 @@ ignore rules and configuration, on the same pages; see compare-project-walk.
 
 Usage: projectwalk.py BENCH_DIR RUNS GITIGNORE NAME=DIR[:DIR...]...
 """
+import concurrent.futures
 import os
+import re
 import shutil
 import statistics
 import subprocess
@@ -107,10 +109,47 @@ def run(program, tree, arguments):
                 err.read().decode().strip().splitlines())
 
 
+def instructions(program, tree, arguments):
+    """Instructions the run executes, counted by valgrind's cachegrind (-j 1)."""
+    done = subprocess.run(['valgrind', '--tool=cachegrind', '--cache-sim=no',
+                           '--cachegrind-out-file=/dev/null', program, *arguments, '.'],
+                          cwd=tree, capture_output=True, check=False)
+    found = re.search(r'I\s+refs:\s+([\d,]+)', done.stderr.decode())
+    return int(found.group(1).replace(',', '')) if found else 0
+
+
+def count_instructions(bench_dir, new, old, gitignore, arguments):
+    """INSTRUCTIONS=1: every command once under cachegrind, all at once; the
+    goal on the counts, which a busy machine does not change."""
+    jobs = {}
+    with concurrent.futures.ThreadPoolExecutor(max_workers=6) as pool:
+        for argument in arguments:
+            name, dirs = argument.split('=', 1)
+            site, plain = make_trees(os.path.join(bench_dir, name), dirs.split(':'), gitignore)
+            for key, (program, tree, extra) in {'new': (new, site, []),
+                                                 'new-plain': (new, plain, ['--no-config']),
+                                                 'old': (old, plain, [])}.items():
+                jobs[name, key] = pool.submit(instructions, program, tree, ['-j', '1'] + extra)
+    counts = {key: job.result() for key, job in jobs.items()}
+    print('instructions at -j 1 (valgrind --tool=cachegrind)')
+    print(f'{"corpus":<14} {"new":>15} {"plain":>15} {"old":>15} {"new/plain":>9} {"new/old":>8}')
+    missed = False
+    for argument in arguments:
+        name = argument.split('=', 1)[0]
+        new_count, plain_count, old_count = (counts[name, k] for k in ('new', 'new-plain', 'old'))
+        ratio = new_count / plain_count
+        missed = missed or ratio > GOAL
+        print(f'{name:<14} {new_count:>15,} {plain_count:>15,} {old_count:>15,} {ratio:>9.3f} '
+              f'{new_count / old_count:>8.3f}{"" if ratio <= GOAL else "  MISSED"}')
+    return missed
+
+
 def main():
     bench_dir, runs, gitignore = sys.argv[1], int(sys.argv[2]), sys.argv[3]
     new = os.path.join(bench_dir, 'build-new', 'cli', 'brackwise-check')
     old = os.path.join(bench_dir, 'build-old', 'cli', 'brackwise-check')
+    if os.environ.get('INSTRUCTIONS') == '1':
+        sys.exit(1 if count_instructions(bench_dir, new, old, gitignore, sys.argv[4:]) else 0)
     rows = []
     missed = False
     for argument in sys.argv[4:]:
