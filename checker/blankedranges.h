@@ -63,9 +63,9 @@ public:
         return findBy(from, [](const Unit *at, const Unit *limit) {
             for (;; ++at) {
                 at = CharSearch::findNameEndOrControl(at, limit);
-                if (at == limit || *at == Unit(' ') || *at == Unit('/') || *at == Unit('>') ||
-                    *at == Unit('\t') || *at == Unit('\n') || *at == Unit('\f') ||
-                    *at == Unit('\r'))
+                // Past ' ' the unit found is '/' or '>'.
+                if (at == limit || *at >= Unit(' ') || *at == Unit('\t') || *at == Unit('\n') ||
+                    *at == Unit('\f') || *at == Unit('\r'))
                     return at;
             }
         });

@@ -27,7 +27,8 @@ public:
     ElementMatcher(UnitView<Unit> text, const BlankedNames<Unit> &blankedNames, const TagSet &tags,
                    const std::vector<bool> &omittedEndTagSlots, CheckResult &result)
         : text(text), blankedNames(blankedNames), openTags(tags), faultTags(tags.slotCount()),
-          omittedEndTagSlots(omittedEndTagSlots), result(result)
+          omittedEndTagSlots(omittedEndTagSlots), endTagsMayBeOmitted(!omittedEndTagSlots.empty()),
+          result(result)
     {
     }
 
@@ -37,7 +38,7 @@ public:
             if (!(tag.match.membership & TagSet::Double))
                 return matchUnlistedTag(tag);
             const bool endMayBeOmitted =
-                !omittedEndTagSlots.empty() && omittedEndTagSlots[size_t(tag.match.slot)];
+                endTagsMayBeOmitted && omittedEndTagSlots[size_t(tag.match.slot)];
             return wait(tag, endMayBeOmitted);
         }
         if (!closesInnermost(tag))
@@ -114,6 +115,7 @@ private:
     OpenTags<Unit> openTags;
     FaultTags<Unit> faultTags;
     const std::vector<bool> &omittedEndTagSlots;
+    const bool endTagsMayBeOmitted; // one load per opening tag, not the vector's bounds
     std::vector<WaitingStep> waiting;
     bool outerCloseSeen = false;
     CheckResult &result;

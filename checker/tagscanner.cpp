@@ -7,7 +7,8 @@ template <typename Unit>
 void scanTags(UnitView<Unit> text, const BlankedRanges &blanked, BlankedNames<Unit> &blankedNames,
               const TagSet &tags, ElementMatcher<Unit> &matcher)
 {
-    TagWalker<Unit> walker(text, blanked, blankedNames, tags);
+    RawTextEnds<Unit> rawTextEnds(text, blanked);
+    TagWalker<Unit> walker(text, blanked, blankedNames, tags, rawTextEnds);
     Tag<Unit> tag;
     for (;;) {
         switch (walker.next(tag)) {

@@ -65,29 +65,97 @@ template <typename Unit> NameHash hashName(const Unit *text, int from, int end)
 // any ASCII letter case. Returns the index of the name, or -1.
 template <typename Unit> int rawTextElement(UnitView<Unit> name)
 {
-    // Most names are told apart by their length and first letter alone.
+    // Called for every opening tag: its length picks the one name that can
+    // match, and most tags differ from it in the first unit.
     static const char *const names[] = {"script", "style", "svg", "math"};
-    if (name.size < 3 || name.size > 6)
+    int index;
+    switch (name.size) {
+    case 6:
+        index = 0;
+        break;
+    case 5:
+        index = 1;
+        break;
+    case 3:
+        index = 2;
+        break;
+    case 4:
+        index = 3;
+        break;
+    default:
         return -1;
-    const Unit first = Unit(name[0] | 0x20);
-    if (first != Unit('s') && first != Unit('m'))
-        return -1;
-    for (int index = 0; index < 4; ++index) {
-        const char *wanted = names[index];
-        int i = 0;
-        for (; i < name.size && wanted[i]; ++i) {
-            const Unit unit = name[i];
-            const Unit lower = unit >= Unit('A') && unit <= Unit('Z') ? Unit(unit + 32) : unit;
-            if (lower != Unit(wanted[i]))
-                break;
-        }
-        if (i == name.size && !wanted[i])
-            return index;
     }
-    return -1;
+    const char *wanted = names[index];
+    for (int i = 0; i < name.size; ++i) {
+        const Unit unit = name[i];
+        const Unit lower = unit >= Unit('A') && unit <= Unit('Z') ? Unit(unit + 32) : unit;
+        if (lower != Unit(wanted[i]))
+            return -1;
+    }
+    return index;
 }
 
 } // namespace TagWalking
+
+// The raw-text pass's searches for closing tags. Kept apart from the walk, so
+// that the walk's own state, which it touches for every tag, can stay in
+// registers.
+template <typename Unit> class RawTextEnds
+{
+public:
+    RawTextEnds(UnitView<Unit> text, const BlankedRanges &blanked)
+        : text(text), rawTextReaders{
+                          {{text, blanked}, {text, blanked}, {text, blanked}, {text, blanked}}}
+    {
+        noClosingFrom.fill(std::numeric_limits<int>::max());
+    }
+
+    // Where the closing tag of a raw-text element opened with this name
+    // starts, searched from `at`, or -1 when the name is none of them or no
+    // closing tag follows. Each element has its own reader, since a search
+    // that fails reads to the end of the text; after one fails, every later
+    // search for that element fails too.
+    int closingTagOfRawText(UnitView<Unit> name, int at)
+    {
+        const int element = TagWalking::rawTextElement(name);
+        if (element < 0 || at >= noClosingFrom[size_t(element)])
+            return -1;
+        BlankedReader<Unit> &raw = rawTextReaders[size_t(element)];
+        for (const int from = at;; ++at) {
+            at = raw.template find<u'<'>(at);
+            if (at == text.size) {
+                noClosingFrom[size_t(element)] = from;
+                return -1;
+            }
+            if (isClosingTagAt(raw, at, name))
+                return at;
+        }
+    }
+
+private:
+    // "</name" in any ASCII letter case, then white space, '/' or '>'; read
+    // forward, stopping at the first unit that differs.
+    bool isClosingTagAt(BlankedReader<Unit> &raw, int at, UnitView<Unit> name)
+    {
+        const int end = at + 2 + name.size;
+        if (end >= text.size || raw.unitAt(at + 1) != Unit('/'))
+            return false;
+        for (int i = 0; i < name.size; ++i) {
+            Unit unit = raw.unitAt(at + 2 + i);
+            if (unit >= Unit('A') && unit <= Unit('Z'))
+                unit = Unit(unit + 32);
+            const Unit wanted =
+                name[i] >= Unit('A') && name[i] <= Unit('Z') ? Unit(name[i] + 32) : name[i];
+            if (unit != wanted)
+                return false;
+        }
+        return TagWalking::endsName(raw.unitAt(end));
+    }
+
+    UnitView<Unit> text;
+    std::array<BlankedReader<Unit>, 4> rawTextReaders;
+    std::array<int, 4> noClosingFrom;
+};
 
 // The attribute pass, the raw-text pass and the single-tag pass in one walk
 // over the text, giving every remaining tag in text order. Each pass pairs a
@@ -102,12 +170,10 @@ public:
     enum class Found { Tag, Unterminated, End };
 
     TagWalker(UnitView<Unit> text, const BlankedRanges &blanked, BlankedNames<Unit> &blankedNames,
-              const TagSet &tags)
+              const TagSet &tags, RawTextEnds<Unit> &rawTextEnds)
         : text(text), reader(text, blanked), blankedNames(blankedNames), tags(tags),
-          closingTagsListed(tags.hasClosingTags()),
-          rawTextReaders{{{text, blanked}, {text, blanked}, {text, blanked}, {text, blanked}}}
+          rawTextEnds(rawTextEnds), closingTagsListed(tags.hasClosingTags())
     {
-        noClosingFrom.fill(std::numeric_limits<int>::max());
     }
 
     // The next tag that is not a single tag; for Unterminated, tag.start is
@@ -147,12 +213,13 @@ public:
                 tag.name = blankedNames.name(tag.keptName);
             }
             if (lookedUp) {
-                tag.match = hash.hashed && !throughBlanked ? tags.find(closing, tag.name, hash.folded)
-                                                           : lookUpName(tags, closing, tag.name);
+                tag.match = hash.hashed && !throughBlanked
+                                ? tags.find(closing, tag.name, hash.folded)
+                                : lookUpName(tags, closing, tag.name);
             }
             from = close + 1;
             if (!closing && !throughBlanked) {
-                const int rawTextEnd = closingTagOfRawText(tag.name, from);
+                const int rawTextEnd = rawTextEnds.closingTagOfRawText(tag.name, from);
                 if (rawTextEnd >= 0)
                     from = rawTextEnd;
             }
@@ -162,53 +229,11 @@ public:
     }
 
 private:
-    // Where the closing tag of a raw-text element opened with this name
-    // starts, searched from `at`, or -1 when the name is none of them or no
-    // closing tag follows. Each element has its own reader, since a search
-    // that fails reads to the end of the text; after one fails, every later
-    // search for that element fails too.
-    int closingTagOfRawText(UnitView<Unit> name, int at)
-    {
-        const int element = TagWalking::rawTextElement(name);
-        if (element < 0 || at >= noClosingFrom[size_t(element)])
-            return -1;
-        BlankedReader<Unit> &raw = rawTextReaders[size_t(element)];
-        for (const int from = at;; ++at) {
-            at = raw.template find<u'<'>(at);
-            if (at == text.size) {
-                noClosingFrom[size_t(element)] = from;
-                return -1;
-            }
-            if (isClosingTagAt(raw, at, name))
-                return at;
-        }
-    }
-
-    // "</name" in any ASCII letter case, then white space, '/' or '>'; read
-    // forward, stopping at the first unit that differs.
-    bool isClosingTagAt(BlankedReader<Unit> &raw, int at, UnitView<Unit> name)
-    {
-        const int end = at + 2 + name.size;
-        if (end >= text.size || raw.unitAt(at + 1) != Unit('/'))
-            return false;
-        for (int i = 0; i < name.size; ++i) {
-            Unit unit = raw.unitAt(at + 2 + i);
-            if (unit >= Unit('A') && unit <= Unit('Z'))
-                unit = Unit(unit + 32);
-            const Unit wanted = name[i] >= Unit('A') && name[i] <= Unit('Z') ? Unit(name[i] + 32)
-                                                                              : name[i];
-            if (unit != wanted)
-                return false;
-        }
-        return TagWalking::endsName(raw.unitAt(end));
-    }
-
     UnitView<Unit> text;
     BlankedReader<Unit> reader;
     BlankedNames<Unit> &blankedNames;
     const TagSet &tags;
+    RawTextEnds<Unit> &rawTextEnds;
     int from = 0;
     bool closingTagsListed;
-    std::array<BlankedReader<Unit>, 4> rawTextReaders;
-    std::array<int, 4> noClosingFrom;
 };
