@@ -20,35 +20,12 @@ QString tr(const char *text)
 QString description()
 {
     return tr("A language server that checks the tag structure of HTML documents as the\n"
-              "Brackwise window does, and publishes each fault as a diagnostic while the text\n"
-              "is edited.\n\n"
-              "It speaks the Language Server Protocol on standard input and output (JSON-RPC\n"
-              "with Content-Length headers, positions in UTF-16 code units) and is started by\n"
-              "an editor, not by hand. It checks documents whose language is html or xhtml, or\n"
-              "whose path ends in .html, .htm or .xhtml, after every change; changes that\n"
-              "arrive together are checked once. Structural faults are errors, tags in neither\n"
-              "tag list are warnings; each diagnostic has the source \"brackwise\", the fault's\n"
-              "kind as its code (unclosed-element, stray-closing-tag, unknown-tag,\n"
-              "unterminated-tag, unclosed-comment, unclosed-instruction) and the sentence the\n"
-              "window shows.\n\n"
-              "Tag lists: the built-in lists merged with default.txt from the workspace root\n"
-              "(the rootUri, or else the first workspace folder; without a root, the built-in\n"
-              "lists alone). With the initialization option {\"tagsFile\": \"PATH\"}, the two\n"
-              "lists of that tag list file instead, read as the window's Load reads it; a\n"
-              "relative PATH is found from the root. When default.txt of the root or the tag\n"
-              "list file is saved in the editor or changes on disk, the lists are read again\n"
-              "and every open document is checked again. A tag list file that cannot be read\n"
-              "is shown to the editor as a warning, and the built-in lists are used.\n\n"
-              "With the initialization option {\"allowOmittedEndTags\": true}, html, head,\n"
-              "body, li, dt, dd, p, rt, rp, optgroup, option, colgroup, caption, thead, tbody,\n"
-              "tfoot, tr, td and th are never reported as unclosed (HTML lets one leave their\n"
-              "end tags out); a stray closing tag is still a fault.\n\n"
-              "Faults in the input stream (a message that is not JSON, a header without\n"
-              "Content-Length, a body cut short) are reported on standard error, and the\n"
-              "server goes on with the next message.\n\n"
-              "Exit status: 0 after shutdown and exit, or at the end of input after shutdown;\n"
-              "1 when exit or the end of input comes without shutdown, or when standard output\n"
-              "cannot be written; 2 for a usage error.");
+              "Brackwise window does and publishes each fault as a diagnostic while the text\n"
+              "is edited. An editor starts it and speaks the Language Server Protocol with it\n"
+              "on standard input and output; the initialization options {\"tagsFile\": \"PATH\"}\n"
+              "and {\"allowOmittedEndTags\": true} choose a tag list file and leave out the end\n"
+              "tags HTML lets one omit. brackwise-lsp(1) says the rest: the tag lists and\n"
+              "projects in force, positions, errors and the exit status.");
 }
 
 } // namespace

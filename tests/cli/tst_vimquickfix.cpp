@@ -7,7 +7,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-// The vim recipe of the README (docs/vim/html.vim), in a real vim: :make
+// The vim recipe of docs/editors.md (docs/vim/html.vim), in a real vim: :make
 // fills the quickfix list with one entry a fault, each on its character.
 class TestVimQuickfix : public QObject
 {
