@@ -2,9 +2,11 @@
 
 #include "shortwait.h"
 
+#include <QThread>
+
 #include <algorithm>
 #include <atomic>
-#include <thread>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -26,7 +28,8 @@ class OrderedRun
 public:
     OrderedRun(int count, const std::function<FileReport(int, QByteArray &)> &check,
                const std::function<bool(FileReport &&)> &deliver)
-        : count(count), check(check), deliver(deliver), slots(size_t(std::min(count, reportsAhead)))
+        : count(count), check(check), deliver(deliver),
+          slotRing(size_t(std::min(count, reportsAhead)))
     {
     }
 
@@ -46,14 +49,14 @@ public:
     }
 
 private:
-    Slot &slotOf(int index) { return slots[size_t(index) % slots.size()]; }
+    Slot &slotOf(int index) { return slotRing[size_t(index) % slotRing.size()]; }
 
     // The slot of index is free once the report before it in the slot is
     // delivered. The awaited report itself never waits, so the run goes on.
     bool waitForRoom(int index)
     {
         int rounds = 0;
-        while (index - nextToDeliver >= int(slots.size()) ||
+        while (index - nextToDeliver >= int(slotRing.size()) ||
                (outputWaiting > outputAhead && index > nextToDeliver)) {
             if (stopped)
                 return false;
@@ -86,7 +89,7 @@ private:
     const int count;
     const std::function<FileReport(int, QByteArray &)> &check;
     const std::function<bool(FileReport &&)> &deliver;
-    std::vector<Slot> slots;
+    std::vector<Slot> slotRing;
     // Apart, as every thread takes from the one and reads the other.
     alignas(64) std::atomic<int> nextToStart{0};
     alignas(64) std::atomic<int> nextToDeliver{0};
@@ -105,10 +108,17 @@ void runInOrder(int count, int threadCount,
         return;
     OrderedRun run(count, check, deliver);
     const int helpers = std::max(0, std::min(threadCount, count) - 1);
-    std::vector<std::thread> pool;
-    for (int i = 0; i < helpers; ++i)
-        pool.emplace_back([&run] { run.work(); });
+    // Threads Qt starts itself: a thread Qt did not start is adopted by the
+    // first QObject made on it (the checkstyle writer's buffer), and on
+    // Windows a watcher thread of Qt's then cleans up after it once it ends,
+    // which can still be at work while the process exits. Qt's own threads
+    // clean up before wait() returns.
+    std::vector<std::unique_ptr<QThread>> pool;
+    for (int i = 0; i < helpers; ++i) {
+        pool.emplace_back(QThread::create([&run] { run.work(); }));
+        pool.back()->start();
+    }
     run.work();
-    for (std::thread &thread : pool)
-        thread.join();
+    for (const std::unique_ptr<QThread> &thread : pool)
+        thread->wait();
 }
