@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <algorithm>
+#include <optional>
 #include <set>
 
 #ifdef Q_OS_WIN
@@ -174,19 +175,19 @@ bool updateBaselines(const CheckOptions &options, const RunTally &tally, Project
 
 // The configuration in force for a path, as a brackwise.toml, with where it
 // comes from in comments.
-QByteArray configReport(const CheckOptions &options, ProjectSettings &project, const QString &path,
-                        QString &error)
+std::optional<QByteArray> configReport(const CheckOptions &options, ProjectSettings &project,
+                                       const QString &path, QString &error)
 {
     const QFileInfo info(path);
     const QString directory = info.isDir() ? info.absoluteFilePath() : info.absolutePath();
     const ConfigReading *reading = project.lookup().forDirectory(directory);
     if (reading && !reading->config) {
         error = reading->errors.first().text();
-        return QByteArray();
+        return std::nullopt;
     }
     const FileSettings *settings = project.forDirectory(directory, error);
     if (!settings)
-        return QByteArray();
+        return std::nullopt;
     QString header;
     ProjectConfig config;
     const bool hasDefaultFile = QFileInfo::exists(defaultTagListFile(QDir::currentPath()));
@@ -283,20 +284,22 @@ ExitStatus printed(const CheckOptions &options, OutputWriter &out, OutputWriter 
     return writeFailed(options, out, err);
 }
 
-// The settings of every input, or the first reason why one has none.
-bool settingsOfInputs(const QVector<Input> &inputs, ProjectSettings &project,
-                      QVector<const FileSettings *> &settings, QString &error)
+// The settings of every input, or nothing with the first reason why one has
+// none.
+std::optional<QVector<const FileSettings *>>
+settingsOfInputs(const QVector<Input> &inputs, ProjectSettings &project, QString &error)
 {
+    QVector<const FileSettings *> settings;
     for (const Input &input : inputs) {
         const QString named = namedPath(input);
         const QString directory =
             named.isEmpty() ? QDir::currentPath() : QFileInfo(named).absolutePath();
         const FileSettings *found = project.forDirectory(directory, error);
         if (!found)
-            return false;
+            return std::nullopt;
         settings.append(found);
     }
-    return true;
+    return settings;
 }
 
 ExitStatus configFailed(const QStringList &errors, const QString &error, OutputWriter &err,
@@ -316,11 +319,11 @@ ExitStatus runOn(const CheckOptions &options, ProjectSettings &project, OutputWr
 {
     QString error;
     if (options.project.printConfigPath) {
-        const QByteArray text =
+        const std::optional<QByteArray> text =
             configReport(options, project, *options.project.printConfigPath, error);
-        if (text.isEmpty())
+        if (!text)
             return configFailed(project.configErrors(), error, err, refused);
-        out.write(text);
+        out.write(*text);
         return printed(options, out, err);
     }
     if (options.printTags) {
@@ -333,8 +336,9 @@ ExitStatus runOn(const CheckOptions &options, ProjectSettings &project, OutputWr
 
     InputFilter filter{&project.lookup(), options.project.forceExclude};
     const QVector<Input> inputs = collectInputs(options.paths, options.standardInputName, filter);
-    QVector<const FileSettings *> settings;
-    if (!settingsOfInputs(inputs, project, settings, error) || !project.configErrors().isEmpty())
+    const std::optional<QVector<const FileSettings *>> settings =
+        settingsOfInputs(inputs, project, error);
+    if (!settings || !project.configErrors().isEmpty())
         return configFailed(project.configErrors(), error, err, refused);
     ReportChoice choice{options.format, options.quiet, coloursOutput(options, out),
                         options.byteColumns && options.format == OutputFormat::Text};
@@ -347,7 +351,7 @@ ExitStatus runOn(const CheckOptions &options, ProjectSettings &project, OutputWr
     runInOrder(
         inputs.size(), std::min(options.threadCount, maxThreads),
         [&](int index, QByteArray &readBuffer) {
-            return checkInput(inputs.at(index), *settings.at(index), choice, readBuffer);
+            return checkInput(inputs.at(index), *settings->at(index), choice, readBuffer);
         },
         [&](FileReport &&report) { return printer.print(report); });
     if (!out.failed())

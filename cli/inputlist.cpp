@@ -11,6 +11,7 @@
 #include <QStringBuilder>
 #include <algorithm>
 #include <cerrno>
+#include <optional>
 #include <vector>
 
 #ifndef Q_OS_WIN
@@ -112,19 +113,20 @@ bool isDotOrDotDot(const char *name)
 
 // The whole listing first, so that no directory stays open while the walk goes
 // deeper. The types come with the names: only links and files need a stat.
-bool listDirectory(const QString &directory, std::vector<DirectoryEntry> &entries, QString &error)
+std::optional<std::vector<DirectoryEntry>> listDirectory(const QString &directory, QString &error)
 {
     DIR *handle = ::opendir(localFromPath(directory).constData());
     if (!handle) {
         error = qt_error_string(errno);
-        return false;
+        return std::nullopt;
     }
+    std::vector<DirectoryEntry> entries;
     while (const dirent *entry = ::readdir(handle)) {
         if (!isDotOrDotDot(entry->d_name))
             entries.push_back({QByteArray(entry->d_name), entry->d_type});
     }
     ::closedir(handle);
-    return true;
+    return entries;
 }
 
 // The key of a file in a directory whose resolved name is resolvedDirectory:
@@ -140,16 +142,16 @@ bool hasGitignore(const std::vector<DirectoryEntry> &entries)
 void collectDirectory(const QString &directory, const QString &resolvedDirectory,
                       std::vector<Found> &found, WalkIgnores &ignores)
 {
-    std::vector<DirectoryEntry> entries;
     QString error;
-    if (!listDirectory(directory, entries, error)) {
+    const std::optional<std::vector<DirectoryEntry>> entries = listDirectory(directory, error);
+    if (!entries) {
         found.push_back({{directory, QString(), error}, resolvedDirectory});
         return;
     }
-    ignores.enter(resolvedDirectory, hasGitignore(entries));
+    ignores.enter(resolvedDirectory, hasGitignore(*entries));
     const QByteArray prefix = localFromPath(joinPath(directory, QString()));
     const QByteArray resolvedPrefix = localFromPath(joinPath(resolvedDirectory, QString()));
-    for (const DirectoryEntry &entry : entries) {
+    for (const DirectoryEntry &entry : *entries) {
         const QByteArray fileName = prefix + entry.name;
         const unsigned char type = entry.type != DT_UNKNOWN ? entry.type : typeOf(fileName);
         const QString name = pathFromLocal(entry.name);

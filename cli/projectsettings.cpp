@@ -19,13 +19,9 @@ ConfigLookup lookupFor(const CheckOptions &options)
 
 } // namespace
 
-bool defaultTagLists(const CheckOptions &options, TagLists &lists, QString &error)
+std::optional<TagLists> defaultTagLists(const CheckOptions &options, QString &error)
 {
-    const std::optional<TagLists> inForce =
-        tagListsInForce(options.tagListFile, QDir::currentPath(), error);
-    if (inForce)
-        lists = *inForce;
-    return inForce.has_value();
+    return tagListsInForce(options.tagListFile, QDir::currentPath(), error);
 }
 
 ProjectSettings::ProjectSettings(const CheckOptions &options)
@@ -45,21 +41,19 @@ const FileSettings *ProjectSettings::forDirectory(const QString &directory, QStr
     if (found != byConfig.end())
         return found->second.get();
     auto settings = std::make_unique<FileSettings>();
-    TagLists lists;
-    if (!reading || options.tagListFile) {
-        if (!defaultTagLists(options, lists, error))
-            return nullptr;
-    } else {
-        lists = reading->config->tagLists;
-    }
-    settings->lists = lists;
+    const std::optional<TagLists> lists = !reading || options.tagListFile
+                                              ? defaultTagLists(options, error)
+                                              : reading->config->tagLists;
+    if (!lists)
+        return nullptr;
+    settings->lists = *lists;
     // The command line's option holds for every file; a configuration may
     // allow omitted end tags for its own.
     MarkupCheckOptions checkOptions = options.markup;
     if (reading && reading->config->allowOmittedEndTags.value_or(false))
         checkOptions.allowOmittedEndTags = true;
     settings->checker =
-        std::make_unique<MarkupChecker>(lists.singleTags, lists.doubleTags, checkOptions);
+        std::make_unique<MarkupChecker>(lists->singleTags, lists->doubleTags, checkOptions);
     if (reading)
         settings->severity = reading->config->severity;
     settings->baselineFile = baselineFileFor(directory);

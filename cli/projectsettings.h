@@ -52,7 +52,6 @@ public:
 
 private:
     const Baseline *baselineAt(const QString &fileName, QString &error);
-    const FileSettings *settingsWithout(QString &error);
 
     const CheckOptions &options;
     ConfigLookup configs;
@@ -62,4 +61,5 @@ private:
 
 // The tag lists in force without brackwise.toml: the built-in lists merged
 // with default.txt of the current folder, or those of --tags.
-bool defaultTagLists(const CheckOptions &options, TagLists &lists, QString &error);
+// Nothing, with the reason in error, when the tag list file cannot be read.
+std::optional<TagLists> defaultTagLists(const CheckOptions &options, QString &error);

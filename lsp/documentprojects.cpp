@@ -46,9 +46,13 @@ DocumentSettings DocumentProjects::settingsFor(const QString &path, QStringList 
     if (folder.isEmpty())
         return settings;
     const QString baselineFile = QDir(folder).filePath(Baseline::defaultFileName());
-    settings.baseline = baselineAt(baselineFile, problems);
-    if (settings.baseline)
-        settings.baselineKey = QDir(folder).relativeFilePath(file.absoluteFilePath());
+    QString error;
+    settings.baseline = baselineAt(baselineFile, error);
+    if (!settings.baseline) {
+        report(error, problems);
+        return settings;
+    }
+    settings.baselineKey = QDir(folder).relativeFilePath(file.absoluteFilePath());
     return settings;
 }
 
@@ -88,17 +92,14 @@ const MarkupChecker &DocumentProjects::checkerOf(const ProjectConfig &config)
     return *found->second;
 }
 
-const Baseline *DocumentProjects::baselineAt(const QString &fileName, QStringList &problems)
+const Baseline *DocumentProjects::baselineAt(const QString &fileName, QString &error)
 {
     auto found = baselines.find(fileName);
     if (found != baselines.end())
         return &found->second;
-    QString error;
     std::optional<Baseline> baseline = Baseline::read(fileName, error);
-    if (!baseline) {
-        report(error, problems);
+    if (!baseline)
         return nullptr;
-    }
     return &baselines.emplace(fileName, std::move(*baseline)).first->second;
 }
 

@@ -52,7 +52,9 @@ public:
 
 private:
     const MarkupChecker &checkerOf(const ProjectConfig &config);
-    const Baseline *baselineAt(const QString &fileName, QStringList &problems);
+    // The baseline read once per file; null, with the reason in error, when
+    // it cannot be used.
+    const Baseline *baselineAt(const QString &fileName, QString &error);
     void report(const QString &problem, QStringList &problems);
 
     const WorkspaceTagLists &workspace;

@@ -275,9 +275,10 @@ void LanguageServer::reloadWhenListsDependOn(const QString &uri)
 
 void LanguageServer::reloadTagLists()
 {
-    const QString error = tagLists.reload();
+    QString error;
+    const bool listsRead = tagLists.reload(error);
     projects.reload();
-    if (!error.isEmpty())
+    if (!listsRead)
         showWarning(tr("%1; the built-in tag lists are in force.").arg(error));
     for (const auto &document : documents)
         pending.insert(document.first);

@@ -182,13 +182,16 @@ std::optional<QByteArray> MessageFramer::takeBody(QStringList &complaints)
     }
 }
 
-QString MessageFramer::leftoverComplaint() const
+bool MessageFramer::endsCleanly(QString &error) const
 {
     if (isBlank(buffer))
-        return QString();
+        return true;
     const int headerEnd = buffer.indexOf(headerSeparator);
-    if (headerEnd < 0)
-        return tr("input ended inside a message header");
-    return tr("input ended after %1 bytes of a message body")
-        .arg(buffer.size() - headerEnd - headerSeparatorSize);
+    if (headerEnd < 0) {
+        error = tr("input ended inside a message header");
+        return false;
+    }
+    error = tr("input ended after %1 bytes of a message body")
+                .arg(buffer.size() - headerEnd - headerSeparatorSize);
+    return false;
 }

@@ -18,8 +18,10 @@ public:
     // the way is added to complaints.
     std::optional<QByteArray> takeBody(QStringList &complaints);
 
-    // At end of input: what is wrong with the bytes left over, or nothing.
-    QString leftoverComplaint() const;
+    // At end of input: whether the bytes left over are only blank lines;
+    // false, with what is wrong with them in error, when they are part of a
+    // message.
+    bool endsCleanly(QString &error) const;
 
 private:
     void drop(int size);

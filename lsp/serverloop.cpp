@@ -54,8 +54,8 @@ int serve(int inputFd, int outputFd)
             result = input.read(true, chunk);
         }
         if (result == InputChannel::EndOfInput) {
-            const QString leftover = framer.leftoverComplaint();
-            if (!leftover.isEmpty())
+            QString leftover;
+            if (!framer.endsCleanly(leftover))
                 complain(leftover);
             break;
         }

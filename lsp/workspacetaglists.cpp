@@ -37,16 +37,15 @@ QString WorkspaceTagLists::defaultFile() const
     return root.isEmpty() ? QString() : defaultTagListFile(root);
 }
 
-QString WorkspaceTagLists::reload()
+bool WorkspaceTagLists::reload(QString &error)
 {
-    QString error;
-    // A tag list file that cannot be read leaves the built-in lists in force.
     const std::optional<QString> named =
         tagsFile.isEmpty() ? std::nullopt : std::optional<QString>(tagsFile);
-    const TagLists lists = tagListsInForce(named, root, error)
-                               .value_or(TagLists{builtinSingleTags(), builtinDoubleTags()});
+    const std::optional<TagLists> inForce = tagListsInForce(named, root, error);
+    // A tag list file that cannot be read leaves the built-in lists in force.
+    const TagLists lists = inForce.value_or(TagLists{builtinSingleTags(), builtinDoubleTags()});
     current = std::make_unique<MarkupChecker>(lists.singleTags, lists.doubleTags, options);
-    return error;
+    return inForce.has_value();
 }
 
 bool WorkspaceTagLists::dependsOn(const QString &filePath) const

@@ -21,8 +21,8 @@ public:
                    const MarkupCheckOptions &options = {});
 
     // Reads the lists again. When the tag list file cannot be read, the
-    // built-in lists come into force and the reason is returned.
-    QString reload();
+    // built-in lists come into force: false, with the reason in error.
+    bool reload(QString &error);
 
     // Whether a change to the file may change the lists.
     bool dependsOn(const QString &filePath) const;

@@ -5,12 +5,11 @@
 #include <QTextCodec>
 #include <QTextStream>
 
-std::optional<TagListLines> readTagListFile(const QString &fileName, QString *error)
+std::optional<TagListLines> readTagListFile(const QString &fileName, QString &error)
 {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        if (error)
-            *error = file.errorString();
+        error = file.errorString();
         return std::nullopt;
     }
     QTextStream in(&file);

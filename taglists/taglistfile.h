@@ -15,8 +15,8 @@ struct TagListLines
 // Reads the first two lines in text mode with the text stream's default
 // decoding (a byte-order mark chooses the encoding); a missing line reads as
 // empty. Returns nothing when the file cannot be opened, with the system's
-// reason in error when asked.
-std::optional<TagListLines> readTagListFile(const QString &fileName, QString *error = nullptr);
+// reason in error.
+std::optional<TagListLines> readTagListFile(const QString &fileName, QString &error);
 
 // Writes both lists through a temporary file that replaces fileName only when
 // everything was written, so a failure leaves an existing file untouched. Text

@@ -18,14 +18,16 @@ std::optional<TagLists> tagListsInForce(const std::optional<QString> &namedFile,
         return tagListsOfFile(*namedFile, error);
     if (directory.isEmpty())
         return TagLists{builtinSingleTags(), builtinDoubleTags()};
+    // A default.txt that cannot be read merges nothing: the built-in lists hold.
+    QString unreadable;
     return mergeTagListFile(builtinSingleTags(), builtinDoubleTags(),
-                            readTagListFile(defaultTagListFile(directory)));
+                            readTagListFile(defaultTagListFile(directory), unreadable));
 }
 
 std::optional<TagLists> tagListsOfFile(const QString &fileName, QString &error)
 {
     QString reason;
-    const std::optional<TagListLines> file = readTagListFile(fileName, &reason);
+    const std::optional<TagListLines> file = readTagListFile(fileName, reason);
     if (!file) {
         error = QCoreApplication::translate("brackwise", "cannot read tag list '%1': %2")
                     .arg(fileName, reason);

@@ -141,7 +141,9 @@ void TestMessageFramer::shouldSayWhatIsLeftAtEndOfInput()
     QStringList complaints;
     while (framer.takeBody(complaints)) {
     }
-    QCOMPARE(framer.leftoverComplaint(), complaint);
+    QString error;
+    QCOMPARE(framer.endsCleanly(error), complaint.isEmpty());
+    QCOMPARE(error, complaint);
 }
 
 QTEST_GUILESS_MAIN(TestMessageFramer)

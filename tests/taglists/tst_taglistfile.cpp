@@ -94,7 +94,8 @@ void TagListFileTest::shouldReadFirstTwoLines()
     const QString fileName = dir->filePath("tags.txt");
     QVERIFY(writeFile(fileName, bytes));
 
-    const std::optional<TagListLines> lines = readTagListFile(fileName);
+    QString error;
+    const std::optional<TagListLines> lines = readTagListFile(fileName, error);
 
     QVERIFY(lines.has_value());
     QCOMPARE(lines->singleLine, singleLine);
@@ -115,7 +116,9 @@ void TagListFileTest::shouldNotReadFileThatCannotBeOpened()
     QFETCH(QString, name);
     QVERIFY(QDir(dir->path()).mkdir("folder.txt"));
 
-    QVERIFY(!readTagListFile(dir->filePath(name)).has_value());
+    QString error;
+    QVERIFY(!readTagListFile(dir->filePath(name), error).has_value());
+    QVERIFY(!error.isEmpty());
 }
 
 void TagListFileTest::shouldWriteTwoLinesWithoutFinalLineEnd_data()
@@ -193,7 +196,8 @@ void TagListFileTest::shouldWriteUtf8WithMarkOnlyWhenLocaleCannotEncode()
     QVERIFY(writeTagListFile(fileName, single, {"<p>"}));
 
     QCOMPARE(readBytes(fileName), bytes);
-    const std::optional<TagListLines> lines = readTagListFile(fileName);
+    QString error;
+    const std::optional<TagListLines> lines = readTagListFile(fileName, error);
     QVERIFY(lines.has_value());
     QCOMPARE(lines->singleLine, single.join(QLatin1Char(',')));
     QCOMPARE(lines->doubleLine, QString("<p>"));
