@@ -3,6 +3,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QThread>
+#include <optional>
 
 namespace {
 
@@ -35,26 +36,22 @@ const ColourName colourNames[] = {
     {"never", ColourChoice::Never},
 };
 
-bool colourFromName(const QString &name, ColourChoice &choice)
+std::optional<ColourChoice> colourFromName(const QString &name)
 {
     for (const ColourName &entry : colourNames) {
-        if (name == QLatin1String(entry.name)) {
-            choice = entry.choice;
-            return true;
-        }
+        if (name == QLatin1String(entry.name))
+            return entry.choice;
     }
-    return false;
+    return std::nullopt;
 }
 
-bool formatFromName(const QString &name, OutputFormat &format)
+std::optional<OutputFormat> formatFromName(const QString &name)
 {
     for (const FormatName &entry : formatNames) {
-        if (name == QLatin1String(entry.name)) {
-            format = entry.format;
-            return true;
-        }
+        if (name == QLatin1String(entry.name))
+            return entry.format;
     }
-    return false;
+    return std::nullopt;
 }
 
 QString description()
@@ -76,6 +73,164 @@ CommandLine usageError(const QString &text)
     return commandLine;
 }
 
+// One row per option, in the order --help lists them. A row without a value
+// name is a switch.
+struct OptionRow
+{
+    const char *shortName; // null: none
+    const char *name;
+    const char *description;
+    const char *valueName;    // null: a switch
+    const char *defaultValue; // null: none
+};
+
+#define OPTION_TEXT(text) QT_TRANSLATE_NOOP("brackwise-check", text)
+
+const OptionRow optionRows[] = {
+    {nullptr, "format",
+     OPTION_TEXT("Output format: text (one line per fault), json, sarif (a SARIF 2.1.0 log for "
+                 "code scanning), checkstyle (checkstyle XML for Jenkins or reviewdog), gitlab "
+                 "(a GitLab Code Quality report) or github (GitHub Actions annotations)."),
+     OPTION_TEXT("format"), "text"},
+    {nullptr, "tags", OPTION_TEXT("Use the two tag lists of a tag list file, as Load reads it."),
+     OPTION_TEXT("file"), nullptr},
+    {nullptr, "print-tags",
+     OPTION_TEXT("Print the tag lists in force as a tag list file and exit."), nullptr, nullptr},
+    // Its default, the number of cores, is filled in when the option is read.
+    {"j", "jobs", OPTION_TEXT("Check files on N threads (default: the number of cores)."),
+     OPTION_TEXT("N"), nullptr},
+    {"q", "quiet", OPTION_TEXT("Report errors only; warnings still count for --max-warnings."),
+     nullptr, nullptr},
+    {nullptr, "max-warnings",
+     OPTION_TEXT("Fail (exit status 1) when more than N warnings are found; 0 fails on any."),
+     OPTION_TEXT("N"), nullptr},
+    {nullptr, "color",
+     OPTION_TEXT("Colour the text output: auto (on a terminal, unless NO_COLOR is set; "
+                 "FORCE_COLOR forces it), always or never."),
+     OPTION_TEXT("when"), "auto"},
+    {"o", "output-file",
+     OPTION_TEXT("Write the report to FILE, whole or not at all, instead of standard output; "
+                 "the summary stays on standard error."),
+     OPTION_TEXT("FILE"), nullptr},
+    {nullptr, "stdin-filename", OPTION_TEXT("The name to show for standard input."),
+     OPTION_TEXT("NAME"), nullptr},
+    {nullptr, "column-unit",
+     OPTION_TEXT("Count the text output's columns in characters (the default) or in UTF-8 "
+                 "bytes, as vim's quickfix list reads them: character or byte."),
+     OPTION_TEXT("unit"), "character"},
+    {nullptr, "allow-omitted-end-tags",
+     OPTION_TEXT("Never report html, head, body, li, dt, dd, p, rt, rp, optgroup, option, "
+                 "colgroup, caption, thead, tbody, tfoot, tr, td or th as unclosed: HTML lets "
+                 "one leave their end tags out. A stray closing tag is still a fault."),
+     nullptr, nullptr},
+    // The options that fit the check into a project, read by readProjectOptions.
+    {nullptr, "config",
+     OPTION_TEXT("Use this brackwise.toml for every file instead of the nearest one."),
+     OPTION_TEXT("file"), nullptr},
+    {nullptr, "no-config",
+     OPTION_TEXT("Read no brackwise.toml: the built-in tag lists merged with default.txt of "
+                 "the current directory, or those of --tags."),
+     nullptr, nullptr},
+    {nullptr, "print-config",
+     OPTION_TEXT("Print the configuration in force for PATH as a brackwise.toml and exit."),
+     OPTION_TEXT("path"), nullptr},
+    {nullptr, "force-exclude",
+     OPTION_TEXT("Leave out files named on the command line too when .gitignore or exclude "
+                 "rules them out."),
+     nullptr, nullptr},
+    {nullptr, "report-unused-directives",
+     OPTION_TEXT("Warn about brackwise-disable comments that hide no fault."), nullptr, nullptr},
+    {nullptr, "suppress-all",
+     OPTION_TEXT("Write every fault found to the baseline (brackwise-suppressions.json), so "
+                 "that later runs report only new ones."),
+     nullptr, nullptr},
+    {nullptr, "prune-suppressions",
+     OPTION_TEXT("Lower the baseline's counts to the faults that remain, and drop the entries "
+                 "of files that are gone."),
+     nullptr, nullptr},
+    {nullptr, "suppressions-location",
+     OPTION_TEXT("Use this baseline file instead of brackwise-suppressions.json next to "
+                 "brackwise.toml."),
+     OPTION_TEXT("file"), nullptr},
+    {nullptr, "include-suppressed",
+     OPTION_TEXT("With --format sarif, list the faults that directives and the baseline hide, "
+                 "each with its suppression."),
+     nullptr, nullptr},
+};
+
+QCommandLineOption optionOf(const OptionRow &row)
+{
+    QStringList names{QLatin1String(row.name)};
+    if (row.shortName)
+        names.prepend(QLatin1String(row.shortName));
+    if (!row.valueName)
+        return QCommandLineOption(names, tr(row.description));
+    return QCommandLineOption(names, tr(row.description), tr(row.valueName),
+                              QLatin1String(row.defaultValue));
+}
+
+// Gives nothing with the reason in error, for "return refused(error, ...)".
+std::nullopt_t refused(QString &error, const QString &reason)
+{
+    error = reason;
+    return std::nullopt;
+}
+
+// The options of a check from the parsed command line; nothing, with what is
+// wrong in error, when a value is not one its option takes.
+std::optional<CheckOptions> readCheckOptions(const QCommandLineParser &parser, QString &error)
+{
+    CheckOptions options;
+    const QString formatName = parser.value(QStringLiteral("format"));
+    const std::optional<OutputFormat> format = formatFromName(formatName);
+    if (!format)
+        return refused(
+            error, tr("Unknown format '%1': use text, json, sarif, checkstyle, gitlab or github.")
+                       .arg(formatName));
+    options.format = *format;
+    const QString colourName = parser.value(QStringLiteral("color"));
+    const std::optional<ColourChoice> colour = colourFromName(colourName);
+    if (!colour)
+        return refused(
+            error, tr("Unknown colour choice '%1': use auto, always or never.").arg(colourName));
+    options.colour = *colour;
+    const QString columnUnit = parser.value(QStringLiteral("column-unit"));
+    if (columnUnit != QLatin1String("character") && columnUnit != QLatin1String("byte"))
+        return refused(error,
+                       tr("Unknown column unit '%1': use character or byte.").arg(columnUnit));
+    options.byteColumns = columnUnit == QLatin1String("byte");
+    if (parser.isSet(QStringLiteral("output-file")))
+        options.outputFile = parser.value(QStringLiteral("output-file"));
+    if (parser.isSet(QStringLiteral("stdin-filename")))
+        options.standardInputName = parser.value(QStringLiteral("stdin-filename"));
+    if (options.standardInputName.isEmpty())
+        return refused(error, tr("The name for standard input is empty."));
+    const QString jobs = parser.isSet(QStringLiteral("jobs"))
+                             ? parser.value(QStringLiteral("jobs"))
+                             : QString::number(QThread::idealThreadCount());
+    bool isNumber = false;
+    options.threadCount = jobs.toInt(&isNumber);
+    if (!isNumber || options.threadCount < 1)
+        return refused(error, tr("Invalid number of threads '%1'.").arg(jobs));
+    if (parser.isSet(QStringLiteral("max-warnings"))) {
+        const QString maxWarnings = parser.value(QStringLiteral("max-warnings"));
+        options.maxWarnings = maxWarnings.toInt(&isNumber);
+        if (!isNumber || options.maxWarnings < 0)
+            return refused(error, tr("Invalid number of warnings '%1'.").arg(maxWarnings));
+    }
+    options.quiet = parser.isSet(QStringLiteral("quiet"));
+    const std::optional<ProjectOptions> project = readProjectOptions(parser, options.format, error);
+    if (!project)
+        return std::nullopt;
+    options.project = *project;
+    options.markup.allowOmittedEndTags = parser.isSet(QStringLiteral("allow-omitted-end-tags"));
+    if (parser.isSet(QStringLiteral("tags")))
+        options.tagListFile = parser.value(QStringLiteral("tags"));
+    options.printTags = parser.isSet(QStringLiteral("print-tags"));
+    options.paths = parser.positionalArguments();
+    return options;
+}
+
 } // namespace
 
 CommandLine parseCommandLine(const QStringList &arguments)
@@ -84,54 +239,8 @@ CommandLine parseCommandLine(const QStringList &arguments)
     parser.setApplicationDescription(description());
     const QCommandLineOption helpOption = parser.addHelpOption();
     const QCommandLineOption versionOption = parser.addVersionOption();
-    const QCommandLineOption formatOption(
-        QStringLiteral("format"),
-        tr("Output format: text (one line per fault), json, sarif (a SARIF 2.1.0 log for "
-           "code scanning), checkstyle (checkstyle XML for Jenkins or reviewdog), gitlab "
-           "(a GitLab Code Quality report) or github (GitHub Actions annotations)."),
-        tr("format"), QStringLiteral("text"));
-    const QCommandLineOption tagsOption(
-        QStringLiteral("tags"), tr("Use the two tag lists of a tag list file, as Load reads it."),
-        tr("file"));
-    const QCommandLineOption printTagsOption(
-        QStringLiteral("print-tags"),
-        tr("Print the tag lists in force as a tag list file and exit."));
-    const QCommandLineOption jobsOption(
-        {QStringLiteral("j"), QStringLiteral("jobs")},
-        tr("Check files on N threads (default: the number of cores)."), tr("N"),
-        QString::number(QThread::idealThreadCount()));
-    const QCommandLineOption quietOption(
-        {QStringLiteral("q"), QStringLiteral("quiet")},
-        tr("Report errors only; warnings still count for --max-warnings."));
-    const QCommandLineOption maxWarningsOption(
-        QStringLiteral("max-warnings"),
-        tr("Fail (exit status 1) when more than N warnings are found; 0 fails on any."), tr("N"));
-    const QCommandLineOption colourOption(
-        QStringLiteral("color"),
-        tr("Colour the text output: auto (on a terminal, unless NO_COLOR is set; FORCE_COLOR "
-           "forces it), always or never."),
-        tr("when"), QStringLiteral("auto"));
-    const QCommandLineOption outputFileOption(
-        {QStringLiteral("o"), QStringLiteral("output-file")},
-        tr("Write the report to FILE, whole or not at all, instead of standard output; the "
-           "summary stays on standard error."),
-        tr("FILE"));
-    const QCommandLineOption standardInputNameOption(
-        QStringLiteral("stdin-filename"), tr("The name to show for standard input."), tr("NAME"));
-    const QCommandLineOption columnUnitOption(
-        QStringLiteral("column-unit"),
-        tr("Count the text output's columns in characters (the default) or in UTF-8 bytes, "
-           "as vim's quickfix list reads them: character or byte."),
-        tr("unit"), QStringLiteral("character"));
-    const QCommandLineOption omittedEndTagsOption(
-        QStringLiteral("allow-omitted-end-tags"),
-        tr("Never report html, head, body, li, dt, dd, p, rt, rp, optgroup, option, colgroup, "
-           "caption, thead, tbody, tfoot, tr, td or th as unclosed: HTML lets one leave their "
-           "end tags out. A stray closing tag is still a fault."));
-    parser.addOptions({formatOption, tagsOption, printTagsOption, jobsOption, quietOption,
-                       maxWarningsOption, colourOption, outputFileOption, standardInputNameOption,
-                       columnUnitOption, omittedEndTagsOption});
-    const ProjectOptionParser projectOptions(parser);
+    for (const OptionRow &row : optionRows)
+        parser.addOption(optionOf(row));
     parser.addPositionalArgument(
         QStringLiteral("PATH"), tr("Files, directories or - for standard input."), tr("[PATH...]"));
 
@@ -148,42 +257,10 @@ CommandLine parseCommandLine(const QStringList &arguments)
         commandLine.action = CommandLine::ShowVersion;
         return commandLine;
     }
-    CheckOptions &options = commandLine.options;
-    if (!formatFromName(parser.value(formatOption), options.format))
-        return usageError(
-            tr("Unknown format '%1': use text, json, sarif, checkstyle, gitlab or github.")
-                .arg(parser.value(formatOption)));
-    if (!colourFromName(parser.value(colourOption), options.colour))
-        return usageError(tr("Unknown colour choice '%1': use auto, always or never.")
-                              .arg(parser.value(colourOption)));
-    const QString columnUnit = parser.value(columnUnitOption);
-    if (columnUnit != QLatin1String("character") && columnUnit != QLatin1String("byte"))
-        return usageError(tr("Unknown column unit '%1': use character or byte.").arg(columnUnit));
-    options.byteColumns = columnUnit == QLatin1String("byte");
-    if (parser.isSet(outputFileOption))
-        options.outputFile = parser.value(outputFileOption);
-    if (parser.isSet(standardInputNameOption))
-        options.standardInputName = parser.value(standardInputNameOption);
-    if (options.standardInputName.isEmpty())
-        return usageError(tr("The name for standard input is empty."));
-    bool isNumber = false;
-    options.threadCount = parser.value(jobsOption).toInt(&isNumber);
-    if (!isNumber || options.threadCount < 1)
-        return usageError(tr("Invalid number of threads '%1'.").arg(parser.value(jobsOption)));
-    if (parser.isSet(maxWarningsOption)) {
-        options.maxWarnings = parser.value(maxWarningsOption).toInt(&isNumber);
-        if (!isNumber || options.maxWarnings < 0)
-            return usageError(
-                tr("Invalid number of warnings '%1'.").arg(parser.value(maxWarningsOption)));
-    }
-    options.quiet = parser.isSet(quietOption);
-    const QString projectError = projectOptions.read(parser, options.format, options.project);
-    if (!projectError.isEmpty())
-        return usageError(projectError);
-    options.markup.allowOmittedEndTags = parser.isSet(omittedEndTagsOption);
-    if (parser.isSet(tagsOption))
-        options.tagListFile = parser.value(tagsOption);
-    options.printTags = parser.isSet(printTagsOption);
-    options.paths = parser.positionalArguments();
+    QString error;
+    const std::optional<CheckOptions> options = readCheckOptions(parser, error);
+    if (!options)
+        return usageError(error);
+    commandLine.options = *options;
     return commandLine;
 }

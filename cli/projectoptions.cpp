@@ -12,61 +12,40 @@ QString tr(const char *text)
     return QCoreApplication::translate("brackwise-check", text);
 }
 
-} // namespace
-
-ProjectOptionParser::ProjectOptionParser(QCommandLineParser &parser)
-    : config(QStringLiteral("config"),
-             tr("Use this brackwise.toml for every file instead of the nearest one."), tr("file")),
-      noConfig(QStringLiteral("no-config"),
-               tr("Read no brackwise.toml: the built-in tag lists merged with default.txt "
-                  "of the current directory, or those of --tags.")),
-      printConfig(QStringLiteral("print-config"),
-                  tr("Print the configuration in force for PATH as a brackwise.toml and exit."),
-                  tr("path")),
-      forceExclude(QStringLiteral("force-exclude"),
-                   tr("Leave out files named on the command line too when .gitignore or "
-                      "exclude rules them out.")),
-      reportUnused(QStringLiteral("report-unused-directives"),
-                   tr("Warn about brackwise-disable comments that hide no fault.")),
-      suppressAll(QStringLiteral("suppress-all"),
-                  tr("Write every fault found to the baseline (brackwise-suppressions.json), "
-                     "so that later runs report only new ones.")),
-      prune(QStringLiteral("prune-suppressions"),
-            tr("Lower the baseline's counts to the faults that remain, and drop the entries "
-               "of files that are gone.")),
-      suppressionsLocation(QStringLiteral("suppressions-location"),
-                           tr("Use this baseline file instead of brackwise-suppressions.json "
-                              "next to brackwise.toml."),
-                           tr("file")),
-      includeSuppressed(QStringLiteral("include-suppressed"),
-                        tr("With --format sarif, list the faults that directives and the "
-                           "baseline hide, each with its suppression."))
+// False, with the reason in error, when two options exclude each other.
+bool fitTogether(const ProjectOptions &options, OutputFormat format, QString &error)
 {
-    parser.addOptions({config, noConfig, printConfig, forceExclude, reportUnused, suppressAll,
-                       prune, suppressionsLocation, includeSuppressed});
+    if (options.configFile && options.noConfig)
+        error = tr("--config and --no-config exclude each other.");
+    else if (options.suppressAll && options.pruneSuppressions)
+        error = tr("--suppress-all and --prune-suppressions exclude each other.");
+    else if (options.includeSuppressed && format != OutputFormat::Sarif)
+        error = tr("--include-suppressed needs --format sarif: the other formats leave hidden "
+                   "faults out.");
+    else
+        return true;
+    return false;
 }
 
-QString ProjectOptionParser::read(const QCommandLineParser &parser, OutputFormat format,
-                                  ProjectOptions &options) const
+} // namespace
+
+std::optional<ProjectOptions> readProjectOptions(const QCommandLineParser &parser,
+                                                 OutputFormat format, QString &error)
 {
-    if (parser.isSet(config))
-        options.configFile = parser.value(config);
-    options.noConfig = parser.isSet(noConfig);
-    if (parser.isSet(printConfig))
-        options.printConfigPath = parser.value(printConfig);
-    options.forceExclude = parser.isSet(forceExclude);
-    options.reportUnusedDirectives = parser.isSet(reportUnused);
-    options.suppressAll = parser.isSet(suppressAll);
-    options.pruneSuppressions = parser.isSet(prune);
-    if (parser.isSet(suppressionsLocation))
-        options.suppressionsFile = parser.value(suppressionsLocation);
-    options.includeSuppressed = parser.isSet(includeSuppressed);
-    if (options.configFile && options.noConfig)
-        return tr("--config and --no-config exclude each other.");
-    if (options.suppressAll && options.pruneSuppressions)
-        return tr("--suppress-all and --prune-suppressions exclude each other.");
-    if (options.includeSuppressed && format != OutputFormat::Sarif)
-        return tr("--include-suppressed needs --format sarif: the other formats leave hidden "
-                  "faults out.");
-    return QString();
+    ProjectOptions options;
+    if (parser.isSet(QStringLiteral("config")))
+        options.configFile = parser.value(QStringLiteral("config"));
+    options.noConfig = parser.isSet(QStringLiteral("no-config"));
+    if (parser.isSet(QStringLiteral("print-config")))
+        options.printConfigPath = parser.value(QStringLiteral("print-config"));
+    options.forceExclude = parser.isSet(QStringLiteral("force-exclude"));
+    options.reportUnusedDirectives = parser.isSet(QStringLiteral("report-unused-directives"));
+    options.suppressAll = parser.isSet(QStringLiteral("suppress-all"));
+    options.pruneSuppressions = parser.isSet(QStringLiteral("prune-suppressions"));
+    if (parser.isSet(QStringLiteral("suppressions-location")))
+        options.suppressionsFile = parser.value(QStringLiteral("suppressions-location"));
+    options.includeSuppressed = parser.isSet(QStringLiteral("include-suppressed"));
+    if (!fitTogether(options, format, error))
+        return std::nullopt;
+    return options;
 }

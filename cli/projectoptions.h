@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QCommandLineOption>
 #include <QString>
 #include <optional>
 
@@ -22,24 +21,7 @@ struct ProjectOptions
     bool includeSuppressed = false; // SARIF lists hidden faults, marked
 };
 
-// Adds the options to a parser and reads them back once it has parsed.
-class ProjectOptionParser
-{
-public:
-    explicit ProjectOptionParser(QCommandLineParser &parser);
-
-    // What is wrong with the options given; empty when nothing is.
-    QString read(const QCommandLineParser &parser, OutputFormat format,
-                 ProjectOptions &options) const;
-
-private:
-    QCommandLineOption config;
-    QCommandLineOption noConfig;
-    QCommandLineOption printConfig;
-    QCommandLineOption forceExclude;
-    QCommandLineOption reportUnused;
-    QCommandLineOption suppressAll;
-    QCommandLineOption prune;
-    QCommandLineOption suppressionsLocation;
-    QCommandLineOption includeSuppressed;
-};
+// The options read back from a parser that has parsed the command line;
+// nothing, with what is wrong in error, when they do not go together.
+std::optional<ProjectOptions> readProjectOptions(const QCommandLineParser &parser,
+                                                 OutputFormat format, QString &error);
