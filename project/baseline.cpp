@@ -15,16 +15,18 @@ QString tr(const char *text)
 
 const QLatin1String countKey("count");
 
-bool readCounts(const QJsonObject &kinds, Baseline::Counts &counts)
+// The counts of a file's entry; nothing when a kind has no whole count.
+std::optional<Baseline::Counts> countsOf(const QJsonObject &kinds)
 {
+    Baseline::Counts counts;
     for (auto kind = kinds.begin(); kind != kinds.end(); ++kind) {
         const QJsonValue count = kind->toObject().value(countKey);
         if (!kind->isObject() || !count.isDouble() || count.toDouble() < 0 ||
             count.toDouble() != double(count.toInt()))
-            return false;
+            return std::nullopt;
         counts[kind.key()] = count.toInt();
     }
-    return true;
+    return counts;
 }
 
 } // namespace
@@ -64,13 +66,14 @@ std::optional<Baseline> Baseline::fromJson(const QByteArray &json, QString &erro
     Baseline baseline;
     const QJsonObject files = document.object();
     for (auto file = files.begin(); file != files.end(); ++file) {
-        Counts counts;
-        if (!file->isObject() || !readCounts(file->toObject(), counts)) {
+        const std::optional<Counts> counts =
+            file->isObject() ? countsOf(file->toObject()) : std::nullopt;
+        if (!counts) {
             error = tr("the entry of '%1' is not an object of kinds, each with a count")
                         .arg(file.key());
             return std::nullopt;
         }
-        baseline.setCounts(file.key(), counts);
+        baseline.setCounts(file.key(), *counts);
     }
     return baseline;
 }
