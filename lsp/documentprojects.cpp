@@ -4,6 +4,7 @@
 #include "ignorerules.h"
 #include "workspacetaglists.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -22,7 +23,10 @@ DocumentSettings DocumentProjects::settingsFor(const QString &path, QStringList 
     const ConfigReading *reading = lookup.forDirectory(file.absolutePath());
     if (reading && !reading->config) {
         for (const ConfigError &error : reading->errors)
-            report(error.text(), problems);
+            report(QCoreApplication::translate("DocumentProjects",
+                                               "%1; the built-in tag lists are in force.")
+                       .arg(error.text()),
+                   problems);
         if (!builtinChecker)
             builtinChecker = std::make_unique<MarkupChecker>(
                 builtinSingleTags(), builtinDoubleTags(), workspace.checkOptions());
@@ -49,7 +53,11 @@ DocumentSettings DocumentProjects::settingsFor(const QString &path, QStringList 
     QString error;
     settings.baseline = baselineAt(baselineFile, error);
     if (!settings.baseline) {
-        report(error, problems);
+        // The project's lists and settings still hold; only the suppressions are lost.
+        report(QCoreApplication::translate("DocumentProjects",
+                                           "%1; the faults are shown without the baseline.")
+                   .arg(error),
+               problems);
         return settings;
     }
     settings.baselineKey = QDir(folder).relativeFilePath(file.absoluteFilePath());

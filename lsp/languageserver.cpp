@@ -336,7 +336,7 @@ void LanguageServer::publish(const QString &uri)
     QStringList problems;
     const DocumentSettings settings = projects.settingsFor(localPathOfUri(uri), problems);
     for (const QString &problem : problems)
-        showError(tr("%1; the built-in tag lists are in force.").arg(problem));
+        showError(problem);
     if (settings.ignored) {
         writer.sendBody(clearedDiagnosticsNotification(uri));
         return;

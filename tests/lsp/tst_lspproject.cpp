@@ -22,7 +22,8 @@ private slots:
     void shouldCheckAsTheProjectSays();
     void shouldReloadWhenBrackwiseTomlChanges_data();
     void shouldReloadWhenBrackwiseTomlChanges();
-    void shouldShowABrokenConfigAndGoOn();
+    void shouldShowABrokenProjectFileAndGoOn_data();
+    void shouldShowABrokenProjectFileAndGoOn();
 
 private:
     QString rootPath() const { return workspace->filePath("root"); }
@@ -170,8 +171,28 @@ void TestLspProject::shouldReloadWhenBrackwiseTomlChanges()
     QCOMPARE(diagnosticLines(*after), expected);
 }
 
-void TestLspProject::shouldShowABrokenConfigAndGoOn()
+void TestLspProject::shouldShowABrokenProjectFileAndGoOn_data()
 {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("message"); // after the file's path
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("a mistake in brackwise.toml: the built-in lists in force")
+        << "brackwise.toml" << QByteArray("extend-double-tags = [\"foo\"]\ntag-file = \"x\"\n")
+        << ":2:1: unknown key 'tag-file'; the built-in tag lists are in force."
+        << QStringList{fooUnknown, divUnclosed};
+    QTest::newRow("a broken baseline: the project's lists still hold")
+        << "brackwise-suppressions.json" << QByteArray("{not json")
+        << "': not JSON: unterminated object at byte 2; the faults are shown without the baseline."
+        << QStringList{divUnclosed};
+}
+
+void TestLspProject::shouldShowABrokenProjectFileAndGoOn()
+{
+    QFETCH(QString, file);
+    QFETCH(QByteArray, content);
+    QFETCH(QString, message);
+    QFETCH(QStringList, expected);
     const QString config = QDir(rootPath()).filePath("brackwise.toml");
     QVERIFY(writeFile(config, "extend-double-tags = [\"foo\"]\n"));
     QVERIFY(writeFile(QDir(rootPath()).filePath("default.txt"), "\n<div>"));
@@ -179,21 +200,25 @@ void TestLspProject::shouldShowABrokenConfigAndGoOn()
     LspClient client;
     QVERIFY(client.initialize(rootParams()));
     client.send(openNotification(uri, page));
-    QVERIFY(client.waitForDiagnostics(uri));
+    const std::optional<QJsonObject> good = client.waitForDiagnostics(uri);
+    QVERIFY(good);
+    QCOMPARE(diagnosticLines(*good), QStringList{divUnclosed});
 
-    // A mistake: the editor is told, and the built-in lists stay in force.
-    QVERIFY(writeFile(config, "extend-double-tags = [\"foo\"]\ntag-file = \"x\"\n"));
-    client.send(watchedChange(config));
+    // A mistake: the editor is told what still holds, and the check goes on.
+    const QString broken = QDir(rootPath()).filePath(file);
+    QVERIFY(writeFile(broken, content));
+    client.send(watchedChange(broken));
     const std::optional<QJsonObject> shown = client.waitFor(
         [](const QJsonObject &m) { return m.value("method") == "window/showMessage"; });
     QVERIFY(shown);
     const QJsonObject params = shown->value("params").toObject();
     QCOMPARE(params.value("type"), QJsonValue(1));
-    QCOMPARE(params.value("message").toString(),
-             config + ":2:1: unknown key 'tag-file'; the built-in tag lists are in force.");
-    const std::optional<QJsonObject> broken = client.waitForDiagnostics(uri);
-    QVERIFY(broken);
-    QCOMPARE(diagnosticLines(*broken), (QStringList{fooUnknown, divUnclosed}));
+    const QString shownMessage = params.value("message").toString();
+    QVERIFY2(shownMessage.contains(file) && shownMessage.endsWith(message),
+             qPrintable(shownMessage));
+    const std::optional<QJsonObject> after = client.waitForDiagnostics(uri);
+    QVERIFY(after);
+    QCOMPARE(diagnosticLines(*after), expected);
 
     // Told once: a change of the document brings no second message.
     client.send(changeNotification(uri, 2, QJsonArray{rangeChange(0, 0, 0, 0, " ")}));
