@@ -1,0 +1,1 @@
+// The source that the tests' precompiled Qt headers are made with.
