@@ -1,6 +1,8 @@
 #include "checkprocess.h"
 
+#include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 
 namespace {
 
@@ -12,6 +14,10 @@ CheckRun finish(QProcess &process)
     CheckRun run;
     run.finished =
         process.waitForFinished(hangGuardMs) && process.exitStatus() == QProcess::NormalExit;
+    if (!run.finished) {
+        process.kill();
+        process.waitForFinished();
+    }
     run.exitCode = process.exitCode();
     run.out = process.readAllStandardOutput();
     run.err = process.readAllStandardError();
@@ -25,18 +31,24 @@ QString checkProgram()
     return QStringLiteral(BRACKWISE_CHECK_PATH);
 }
 
-CheckRun runCheck(const QStringList &arguments, const QByteArray &input,
-                  const QString &workingDirectory)
+CheckRun runProgram(const QString &program, const QStringList &arguments, const QByteArray &input,
+                    const QString &workingDirectory)
 {
     QProcess process;
     if (!workingDirectory.isEmpty())
         process.setWorkingDirectory(workingDirectory);
-    process.start(checkProgram(), arguments);
+    process.start(program, arguments);
     if (!process.waitForStarted(hangGuardMs))
         return CheckRun();
     process.write(input);
     process.closeWriteChannel();
     return finish(process);
+}
+
+CheckRun runCheck(const QStringList &arguments, const QByteArray &input,
+                  const QString &workingDirectory)
+{
+    return runProgram(checkProgram(), arguments, input, workingDirectory);
 }
 
 CheckRun runCheckOnInputFile(const QStringList &arguments, const QString &inputFileName)
@@ -47,6 +59,47 @@ CheckRun runCheckOnInputFile(const QStringList &arguments, const QString &inputF
     if (!process.waitForStarted(hangGuardMs))
         return CheckRun();
     return finish(process);
+}
+
+QString shownPath(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+QStringList shownPaths(const QStringList &paths)
+{
+    QStringList shown;
+    for (const QString &path : paths)
+        shown << shownPath(path);
+    return shown;
+}
+
+QStringList shownTextLines(const QStringList &lines)
+{
+    // The path ends before the first ":LINE:", past a drive letter's colon.
+    static const QRegularExpression lineNumber(QStringLiteral(":[0-9]+:"));
+    QStringList shown;
+    for (const QString &line : lines) {
+        const int end = int(line.indexOf(lineNumber, 2));
+        shown << (end < 0 ? line : shownPath(line.left(end)) + line.mid(end));
+    }
+    return shown;
+}
+
+QByteArray shownTextLines(const QByteArray &lines)
+{
+    return shownTextLines(QString::fromUtf8(lines).split('\n')).join('\n').toUtf8();
+}
+
+bool gitCannotRunHere()
+{
+#ifdef Q_OS_WIN
+    QProcess git;
+    git.start(QStringLiteral("git"), {QStringLiteral("--version")});
+    return !git.waitForFinished(30000) || git.exitCode() != 0;
+#else
+    return false;
+#endif
 }
 
 QString fixturePath(const QString &name)

@@ -24,7 +24,7 @@ private slots:
 private:
     void addInstalledRows();
     bool present(const QString &kind, const QString &item) const;
-    ProgramRun runInPrefix(const QString &program, const QStringList &arguments) const;
+    CheckRun runInPrefix(const QString &program, const QStringList &arguments) const;
     void waitForWine() const;
 
     QTemporaryDir folder{QDir::currentPath() + QStringLiteral("/installer-XXXXXX")};
@@ -54,11 +54,10 @@ QByteArray registryText(const QString &prefix)
 
 } // namespace
 
-ProgramRun WindowsInstallerTest::runInPrefix(const QString &program,
-                                             const QStringList &arguments) const
+CheckRun WindowsInstallerTest::runInPrefix(const QString &program,
+                                           const QStringList &arguments) const
 {
-    return runNative(QStringLiteral(WINE_RUN), QStringList{prefix, program} + arguments,
-                     folder.path());
+    return runUnderWine(program, arguments, QByteArray(), folder.path(), prefix);
 }
 
 // The uninstaller hands over to a copy of itself and returns at once; the
@@ -77,7 +76,7 @@ void WindowsInstallerTest::initTestCase()
 {
     QVERIFY(folder.isValid());
     prefix = folder.filePath(QStringLiteral("wine-prefix"));
-    const ProgramRun install = runInPrefix(QStringLiteral(SETUP_PROGRAM), {QStringLiteral("/S")});
+    const CheckRun install = runInPrefix(QStringLiteral(SETUP_PROGRAM), {QStringLiteral("/S")});
     QVERIFY(install.finished);
     QCOMPARE(install.exitCode, 0);
     waitForWine();
@@ -150,8 +149,8 @@ void WindowsInstallerTest::shouldInstallSilently()
 
 void WindowsInstallerTest::shouldRunCheckerFromInstallFolder()
 {
-    const ProgramRun version = runInPrefix(installDir + QStringLiteral("/brackwise-check.exe"),
-                                           {QStringLiteral("--version")});
+    const CheckRun version = runInPrefix(installDir + QStringLiteral("/brackwise-check.exe"),
+                                         {QStringLiteral("--version")});
     QVERIFY(version.finished);
     QCOMPARE(version.exitCode, 0);
     QCOMPARE(version.out, QByteArray("brackwise-check " BRACKWISE_VERSION "\n"));
@@ -170,7 +169,7 @@ void WindowsInstallerTest::shouldUninstallSilently()
     QFETCH(QString, item);
     if (!uninstalled) {
         uninstalled = true;
-        const ProgramRun uninstall =
+        const CheckRun uninstall =
             runInPrefix(installDir + QStringLiteral("/uninstall.exe"), {QStringLiteral("/S")});
         QVERIFY(uninstall.finished);
         QCOMPARE(uninstall.exitCode, 0);

@@ -68,9 +68,8 @@ void WindowsOutputsTest::shouldEqualLinuxOutput()
     if (!QFileInfo(QStringLiteral(REAL_PAGES_DIR)).isDir())
         QSKIP("the tree of real pages is not installed");
 
-    const ProgramRun linux = runNative(QStringLiteral(LINUX_CHECK), arguments, folder, input);
-    const ProgramRun windows =
-        runUnderWine(QStringLiteral(WINDOWS_CHECK), arguments, folder, input);
+    const CheckRun linux = runCheck(arguments, input, folder);
+    const CheckRun windows = runUnderWine(QStringLiteral(WINDOWS_CHECK), arguments, input, folder);
 
     QVERIFY(linux.finished);
     QVERIFY(windows.finished);

@@ -1,24 +1,13 @@
 #pragma once
 
-#include <QByteArray>
-#include <QProcess>
-#include <QString>
-#include <QStringList>
+#include "checkprocess.h"
 
-// One run of a program, native or under Wine.
-struct ProgramRun
+// Runs a Windows program of the cross build under Wine, through the same
+// wrapper as CTest, in the Wine prefix given (by default the build's own).
+inline CheckRun runUnderWine(const QString &program, const QStringList &arguments,
+                             const QByteArray &input, const QString &workingDirectory,
+                             const QString &prefix = QStringLiteral(WINE_PREFIX))
 {
-    bool finished = false; // false when it crashed or hung
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-// Runs a Linux program in workingDirectory.
-ProgramRun runNative(const QString &program, const QStringList &arguments,
-                     const QString &workingDirectory, const QByteArray &input = QByteArray());
-
-// Runs a Windows program of the cross build under Wine, in the build's own
-// Wine prefix, through the same wrapper as CTest.
-ProgramRun runUnderWine(const QString &program, const QStringList &arguments,
-                        const QString &workingDirectory, const QByteArray &input = QByteArray());
+    return runProgram(QStringLiteral(WINE_RUN), QStringList{prefix, program} + arguments, input,
+                      workingDirectory);
+}
