@@ -127,8 +127,8 @@ void TestCliInputs::shouldWalkDirectoryInSortedOrder()
 
     QVERIFY(run.finished);
     QCOMPARE(listedPaths(run.out),
-             (QStringList{root + "/.hidden.html", root + "/a.HTM", root + "/b.html",
-                          root + "/c.Xhtml", root + "/sub/d.htm", root + "/sub/deeper/e.html"}));
+             shownPaths({root + "/.hidden.html", root + "/a.HTM", root + "/b.html",
+                         root + "/c.Xhtml", root + "/sub/d.htm", root + "/sub/deeper/e.html"}));
     QCOMPARE(run.exitCode, 0);
 }
 
@@ -142,7 +142,7 @@ void TestCliInputs::shouldKeepTheOrderOfThePathsGiven()
     const CheckRun run = runCheck({"--format", "json", later, "-", earlier}, "x");
 
     QVERIFY(run.finished);
-    QCOMPARE(listedPaths(run.out), (QStringList{later, "-", earlier}));
+    QCOMPARE(listedPaths(run.out), shownPaths({later, "-", earlier}));
 }
 
 void TestCliInputs::shouldCheckEachFileOnce_data()
@@ -184,16 +184,22 @@ void TestCliInputs::shouldCheckEachFileOnce()
 {
     QFETCH(QStringList, arguments);
     QFETCH(QStringList, listed);
+#ifdef Q_OS_WIN
+    if (QByteArray(QTest::currentDataTag()).contains("link"))
+        QSKIP("a POSIX case: QFile::link makes a shortcut on Windows, not a symbolic link");
+#endif
     const QString root = dir.filePath("once");
     for (const char *name : {"site/a.html", "site/b.html", "site/sub/c.html", "alone.html"})
         QVERIFY(writeFile(root + '/' + name, "<p>x</p>"));
     QVERIFY(QDir().mkpath(root + "/empty"));
+#ifndef Q_OS_WIN
     QFile::link("a.html", root + "/site/link.html");
+#endif
 
     const CheckRun run = runCheck(QStringList{"--format", "json"} + arguments, "<p>x</p>", root);
 
     QVERIFY(run.finished);
-    QCOMPARE(listedPaths(run.out), listed);
+    QCOMPARE(listedPaths(run.out), shownPaths(listed));
     const int emptyFolderMessages = run.err.count("no .html, .htm or .xhtml file under 'empty'");
     QCOMPARE(emptyFolderMessages, arguments.contains("empty") ? 1 : 0);
 }
@@ -207,10 +213,10 @@ void TestCliInputs::shouldCheckOtherPathsWhenOneCannotBeRead_data()
 
     QTest::newRow("missing file between pages with faults")
         << QByteArray("<p>") << QByteArray("</p>") << qint64(-1)
-        << QByteArray("No such file or directory");
+        << filefixtures::missingFileReason().toUtf8();
     QTest::newRow("missing file between pages without faults")
         << QByteArray("<p></p>") << QByteArray("<br>") << qint64(-1)
-        << QByteArray("No such file or directory");
+        << filefixtures::missingFileReason().toUtf8();
     QTest::newRow("file too large for one text")
         << QByteArray("<p>") << QByteArray("<br>") << qint64(1100) * 1000 * 1000
         << QByteArray("larger than 1 GB");
@@ -239,7 +245,7 @@ void TestCliInputs::shouldCheckOtherPathsWhenOneCannotBeRead()
     QVERIFY(run.finished);
     QCOMPARE(run.exitCode, 2);
     QCOMPARE(run.out, alone.out);
-    QVERIFY2(run.err.startsWith("brackwise-check: cannot read '" + unreadable.toUtf8() +
+    QVERIFY2(run.err.startsWith("brackwise-check: cannot read '" + shownPath(unreadable).toUtf8() +
                                 "': " + reason + "\n"),
              run.err.constData());
     QFile::remove(unreadable);
@@ -292,10 +298,14 @@ void TestCliInputs::shouldPrintTheSameBytesForEveryThreadCount()
     QFETCH(QString, format);
     QFETCH(QString, threads);
     const QString root = dir.filePath("mixed");
-    const QString loop = dir.filePath("loop.html"); // cannot be opened, even by root
+    // Cannot be opened, even by root; Windows has no link loop, and there the
+    // file is missing instead.
+    const QString loop = dir.filePath("loop.html");
     if (!QDir(root).exists()) {
         QVERIFY(writeMixedTree(root));
+#ifndef Q_OS_WIN
         QVERIFY(QFile::link(loop, loop));
+#endif
     }
     const QByteArray input = largePage(100000);
     const QStringList paths{root, loop, "-", root + "/large.html"};
@@ -307,7 +317,7 @@ void TestCliInputs::shouldPrintTheSameBytesForEveryThreadCount()
     QVERIFY(oneThread.finished);
     QVERIFY(manyThreads.finished);
     QCOMPARE(oneThread.exitCode, 2);
-    QVERIFY(oneThread.err.contains("cannot read '" + loop.toUtf8() + "'"));
+    QVERIFY(oneThread.err.contains("cannot read '" + shownPath(loop).toUtf8() + "'"));
     QVERIFY(oneThread.out.count("<b>") > 3000000 / 97 / 30);
     QVERIFY(oneThread.out.contains("latin1.html"));
     QCOMPARE(manyThreads.out, oneThread.out);
@@ -340,7 +350,7 @@ void TestCliInputs::shouldReadStandardInputOfEveryKind()
 
     QVERIFY(standard.finished);
     QByteArray expected = named.out;
-    expected.replace(fileName.toUtf8() + ':', "-:");
+    expected.replace(shownPath(fileName).toUtf8() + ':', "-:");
     QCOMPARE(standard.out, expected);
     QCOMPARE(standard.exitCode, named.exitCode);
 }
@@ -364,6 +374,12 @@ void TestCliInputs::shouldReportInputThatCannotBeRead()
     QFETCH(QString, path);
     QFETCH(QString, standardInput);
     QFETCH(QString, reason);
+#ifdef Q_OS_WIN
+    if (standardInput == ".")
+        QSKIP("a POSIX case: Windows gives no folder as a program's standard input");
+    if (path == "self.html")
+        QSKIP("a POSIX case: QFile::link makes a shortcut on Windows, not a link to itself");
+#endif
     const QString huge = dir.filePath("huge.html");
     if (!QFile::exists(huge)) {
         QFile sparse(huge); // a hole: no disk space, no bytes to write

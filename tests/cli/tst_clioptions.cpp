@@ -93,7 +93,9 @@ void TestCliOptions::initTestCase()
 // A working directory holding default.txt, or none when it is null.
 QString TestCliOptions::workIn(const QString &name, const QByteArray &defaultTxt)
 {
-    const QString workDir = dir.filePath(name);
+    // A folder named for the row, without the characters Windows keeps out of names.
+    const QString workDir =
+        dir.filePath(QString(name).replace(QRegularExpression("[<>:\"|?*]"), "_"));
     QDir().mkpath(workDir);
     if (!defaultTxt.isNull())
         writeFile(workDir + "/default.txt", defaultTxt);
@@ -325,6 +327,10 @@ void TestCliOptions::shouldEndQuietlyWhenOutputPipeCloses()
     QFETCH(QString, page);
     QFETCH(QStringList, arguments);
     QFETCH(int, status);
+#ifdef Q_OS_WIN
+    QSKIP("a POSIX case: a pipe closed by its reader, through bash and head, programs of the "
+          "Linux host that Wine cannot start");
+#endif
     QVERIFY(writeFile(dir.filePath("errors.html"), QByteArray("<p>\n").repeated(50000)));
 
     // head leaves after one line; the rest meets a pipe with no reader.
@@ -496,6 +502,11 @@ void TestCliOptions::shouldColourOnlyWhereWanted()
     QFETCH(QStringList, environment);
     QFETCH(bool, onTerminal);
     QFETCH(bool, coloured);
+#ifdef Q_OS_WIN
+    if (onTerminal)
+        QSKIP("the terminal is a pseudo-terminal of util-linux's script, a program of the Linux "
+              "host that Wine cannot start");
+#endif
     QVERIFY(writeFile(dir.filePath("colour.html"), colourPage));
 
     const CheckRun run =

@@ -128,7 +128,7 @@ void TestCliOutput::shouldPrintOneTextLinePerFault()
     const CheckRun run = runCheck({path});
 
     QVERIFY(run.finished);
-    QCOMPARE(run.out, QByteArray(expected).replace("F:", path.toUtf8() + ':'));
+    QCOMPARE(run.out, QByteArray(expected).replace("F:", shownPath(path).toUtf8() + ':'));
 }
 
 void TestCliOutput::shouldDescribeFaultsInJson_data()
@@ -178,7 +178,7 @@ void TestCliOutput::shouldDescribeFaultsInJson()
     QVERIFY(run.finished);
     const QJsonArray files = parseJson(run.out).value("files").toArray();
     QCOMPARE(files.size(), 1);
-    QCOMPARE(files.at(0).toObject().value("path").toString(), path);
+    QCOMPARE(files.at(0).toObject().value("path").toString(), shownPath(path));
     QStringList faults;
     for (const QJsonValue &fault : files.at(0).toObject().value("faults").toArray())
         faults << faultSummary(fault.toObject());
@@ -219,7 +219,7 @@ void TestCliOutput::shouldListEveryFileInOneJsonDocument()
                       .arg(object.value("path").toString())
                       .arg(object.value("faults").toArray().size());
     }
-    QCOMPARE(listed, (QStringList{faulty + " 1", "- 1", clean + " 0"}));
+    QCOMPARE(listed, (QStringList{shownPath(faulty) + " 1", "- 1", shownPath(clean) + " 0"}));
 }
 
 void TestCliOutput::shouldSummariseOnStandardError_data()
@@ -264,7 +264,7 @@ void TestCliOutput::shouldSummariseOnStandardError()
     const CheckRun run = runCheck({"--format", format, folder});
 
     QVERIFY(run.finished);
-    QCOMPARE(run.err, QByteArray(expected).replace("DIR", folder.toUtf8()));
+    QCOMPARE(run.err, QByteArray(expected).replace("DIR", shownPath(folder).toUtf8()));
     if (format == QLatin1String("text")) // one line per fault counted
         QCOMPARE(run.out.count('\n'), expected.left(expected.indexOf(' ')).toInt());
 }

@@ -168,7 +168,7 @@ void TestCliProject::shouldApplyTheConfigInForce()
     const QString tree = makeTree(dir, files);
     const CheckRun run = runCheck(arguments, QByteArray(), tree);
     QVERIFY(run.finished);
-    QCOMPARE(run.out, out);
+    QCOMPARE(run.out, shownTextLines(out));
     QCOMPARE(run.exitCode, exitCode);
 }
 
@@ -191,8 +191,8 @@ void TestCliProject::shouldRefuseConfigMistakes_data()
                       "pattern must not be blank\n");
     QTest::newRow("a --config file that is not there")
         << QByteArray()
-        << QByteArray("brackwise-check: cannot read '@DIR@/none.toml': No such file or "
-                      "directory\n");
+        << "brackwise-check: cannot read '@DIR@/none.toml': " +
+               filefixtures::missingFileReason().toUtf8() + '\n';
     QTest::newRow("two mistakes, both said")
         << QByteArray("[severity]\nunknown-tag = \"hint\"\nstray = \"off\"\n")
         << QByteArray("brackwise-check: @DIR@/brackwise.toml:2:15: 'severity.unknown-tag' must be "
@@ -220,6 +220,8 @@ void TestCliProject::shouldRefuseConfigMistakes()
 // counts what the rules left out.
 void TestCliProject::shouldSkipWhatGitIgnores()
 {
+    if (gitCannotRunHere())
+        QSKIP(gitCannotRunReason);
     const Files files{
         {".gitignore", "node_modules/\n/_build/\n*.min.html\n!keep.min.html\n"},
         {"docs/.gitignore", "draft-*.html\n"},
@@ -384,9 +386,9 @@ void TestCliProject::shouldAdoptWithBaselineThenSeeNewFaults()
     writeFile(tree + "/site/a.html", "<p>new text</p>\n<div>\n<div>\n<widget>\n<div>\n");
     const CheckRun after = runCheck({"site"}, QByteArray(), tree);
     QCOMPARE(after.exitCode, 1);
-    QCOMPARE(after.out, QByteArray("site/a.html:2:1: error: Element <div> is not closed.\n"
-                                   "site/a.html:3:1: error: Element <div> is not closed.\n"
-                                   "site/a.html:5:1: error: Element <div> is not closed.\n"));
+    QCOMPARE(after.out, shownTextLines("site/a.html:2:1: error: Element <div> is not closed.\n"
+                                       "site/a.html:3:1: error: Element <div> is not closed.\n"
+                                       "site/a.html:5:1: error: Element <div> is not closed.\n"));
 
     // Another baseline file for the same run.
     const CheckRun elsewhere = runCheck(
@@ -408,7 +410,7 @@ void TestCliProject::shouldPruneTheBaseline()
     QVERIFY(QFile::rename(tree + "/old.html", tree + "/new.html"));
     const CheckRun renamed = runCheck({"."}, QByteArray(), tree);
     QCOMPARE(renamed.out,
-             QByteArray("./new.html:1:1: warning: Tag <widget> is in neither tag list.\n"));
+             shownTextLines("./new.html:1:1: warning: Tag <widget> is in neither tag list.\n"));
 
     const CheckRun prune = runCheck({"--prune-suppressions", "."}, QByteArray(), tree);
     QCOMPARE(prune.exitCode, 0);
@@ -423,9 +425,9 @@ void TestCliProject::shouldPruneTheBaseline()
     // Pruning never raises a count: the second fault is new again.
     writeFile(tree + "/a.html", "<div>\n<div>\n");
     QCOMPARE(runCheck({"."}, QByteArray(), tree).out,
-             QByteArray("./a.html:1:1: error: Element <div> is not closed.\n"
-                        "./a.html:2:1: error: Element <div> is not closed.\n"
-                        "./new.html:1:1: warning: Tag <widget> is in neither tag list.\n"));
+             shownTextLines("./a.html:1:1: error: Element <div> is not closed.\n"
+                            "./a.html:2:1: error: Element <div> is not closed.\n"
+                            "./new.html:1:1: warning: Tag <widget> is in neither tag list.\n"));
 }
 
 void TestCliProject::shouldMarkSuppressedResultsInSarif()

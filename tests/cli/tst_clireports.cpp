@@ -79,6 +79,13 @@ QJsonObject firstResultLocation(const QByteArray &output)
     return sarifPhysicalLocation(sarifRun(output).value("results").toArray().at(0).toObject());
 }
 
+// The text as a JSON string holds it, without its quotes.
+QByteArray inJson(const QString &text)
+{
+    const QByteArray array = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
+    return array.mid(2, array.size() - 4);
+}
+
 QStringList gitlabFingerprints(const QByteArray &output)
 {
     QStringList fingerprints;
@@ -119,10 +126,15 @@ void TestCliReports::shouldMatchTheTextOutputInEveryFormat()
     QVERIFY(report.finished);
     const QStringList textLines = textLinesOf("text", text.out);
     QCOMPARE(textLines.size(), 11);
-    QVERIFY(text.out.contains("pages/index.html:3:17: error: Element <b> is not closed."));
-    QVERIFY(text.out.contains("more pages/\xc3\xbc"
-                              "ber list.htm:5:1: error:"));
-    QCOMPARE(textLinesOf(format, report.out), hasColumns ? textLines : withoutColumns(textLines));
+    QVERIFY(text.out.contains(shownPath("pages/index.html").toUtf8() +
+                              ":3:17: error: Element <b> is not closed."));
+    QVERIFY(text.out.contains(shownPath(QString::fromUtf8("more pages/\xc3\xbc"
+                                                          "ber list.htm"))
+                                  .toUtf8() +
+                              ":5:1: error:"));
+    // SARIF's URIs and GitLab's paths keep '/' where the text shows '\' on Windows.
+    QCOMPARE(shownTextLines(textLinesOf(format, report.out)),
+             hasColumns ? textLines : withoutColumns(textLines));
     QCOMPARE(report.exitCode, 2);
     QCOMPARE(report.err, text.err);
     QVERIFY(report.err.endsWith("11 faults in 5 files\n"));
@@ -155,15 +167,15 @@ void TestCliReports::shouldWriteAnEmptyDocumentWhenNoPageIsFound()
     const QString empty = dir.filePath("empty");
     QVERIFY(QDir().mkpath(empty));
     expected.replace("ABS", QUrl::fromLocalFile(empty).toString(QUrl::FullyEncoded).toUtf8());
-    expected.replace("PATH", empty.toUtf8());
+    expected.replace("PATH", inJson(shownPath(empty)));
 
     const CheckRun run = runCheck({"--format", format, empty});
 
     QVERIFY(run.finished);
     QCOMPARE(run.exitCode, 2); // a folder with no page is an error
     QVERIFY2(run.out.endsWith(expected), run.out.right(200).constData());
-    QCOMPARE(run.err, "brackwise-check: no .html, .htm or .xhtml file under '" + empty.toUtf8() +
-                          "'\n0 faults in 0 files\n");
+    QCOMPARE(run.err, "brackwise-check: no .html, .htm or .xhtml file under '" +
+                          shownPath(empty).toUtf8() + "'\n0 faults in 0 files\n");
 }
 
 void TestCliReports::shouldListEveryCheckedFileInCheckstyle()
@@ -186,10 +198,10 @@ void TestCliReports::shouldListEveryCheckedFileInCheckstyle()
             sources << reader.attributes().value("source").toString();
     }
     QVERIFY2(!reader.hasError(), qPrintable(reader.errorString()));
-    QCOMPARE(files, (QStringList{"pages/clean.html", "pages/index.html",
-                                 QString::fromUtf8("more pages/\xc3\xbc"
-                                                   "ber list.htm"),
-                                 "-", fixturePath("reports/elsewhere/index.html")}));
+    QCOMPARE(files, shownPaths({"pages/clean.html", "pages/index.html",
+                                QString::fromUtf8("more pages/\xc3\xbc"
+                                                  "ber list.htm"),
+                                "-", fixturePath("reports/elsewhere/index.html")}));
     QStringList kinds;
     for (const QJsonValue &file : parseJsonDocument(json.out).object().value("files").toArray()) {
         for (const QJsonValue &fault : file.toObject().value("faults").toArray())
@@ -395,6 +407,10 @@ void TestCliReports::shouldGiveSarifArtifactUris()
     QFETCH(QString, path);
     QFETCH(QString, uri);
     QFETCH(QString, uriBaseId);
+#ifdef Q_OS_WIN
+    if (path.contains(':'))
+        QSKIP("a Windows file name cannot hold ':'");
+#endif
     const QString work = dir.filePath("uris");
     const QString workUri = QUrl::fromLocalFile(work).toString(QUrl::FullyEncoded);
     path.replace("ABS/", work + '/');
@@ -519,7 +535,7 @@ void TestCliReports::shouldReportUnreadablePathsAsSarifNotifications()
     errLines.removeLast(); // the summary
     QCOMPARE(messages, errLines);
     for (const QString &message : messages)
-        QVERIFY2(message.contains("': No such file or directory"), qPrintable(message));
+        QVERIFY2(message.contains("': " + filefixtures::missingFileReason()), qPrintable(message));
 }
 
 void TestCliReports::shouldKeepGitlabFingerprintsAcrossUnrelatedEdits_data()

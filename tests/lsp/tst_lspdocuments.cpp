@@ -166,6 +166,10 @@ void TestLspDocuments::shouldIgnoreInvalidChangeWhole()
              QStringList{"1:0-1:5 2 unknown-tag Tag <foo> is in neither tag list."});
     client.send(LspClient::request(2, "shutdown"));
     QVERIFY(client.waitForResponse(2));
+    // Standard error is another pipe, not ordered with the responses: read
+    // whole once the server has ended.
+    client.send(LspClient::notification("exit"));
+    QVERIFY(client.waitForExit());
     QVERIFY(
         client.standardError().contains("ignored 'textDocument/didChange' with invalid params"));
 }

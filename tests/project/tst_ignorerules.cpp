@@ -1,4 +1,4 @@
-#include "filefixtures.h"
+#include "checkprocess.h"
 #include "ignorerules.h"
 
 #include <QtTest>
@@ -199,6 +199,8 @@ void IgnoreRulesTest::shouldIgnoreWhatGitIgnores_data()
 
 void IgnoreRulesTest::shouldIgnoreWhatGitIgnores()
 {
+    if (gitCannotRunHere())
+        QSKIP(gitCannotRunReason);
     QFETCH(Files, files);
     QTemporaryDir home;
     QTemporaryDir directory;
@@ -235,6 +237,8 @@ void IgnoreRulesTest::shouldExcludeAsGitIgnores_data()
 // .gitignore files turned off.
 void IgnoreRulesTest::shouldExcludeAsGitIgnores()
 {
+    if (gitCannotRunHere())
+        QSKIP(gitCannotRunReason);
     QFETCH(QStringList, patterns);
     QFETCH(QStringList, pages);
     QTemporaryDir home;
@@ -292,6 +296,8 @@ void IgnoreRulesTest::shouldRejectBadExcludePatterns()
 
 void IgnoreRulesTest::shouldFindTheRepository()
 {
+    if (gitCannotRunHere())
+        QSKIP(gitCannotRunReason);
     QTemporaryDir home;
     QTemporaryDir directory;
     const QString main = directory.path() + "/main";

@@ -1,4 +1,5 @@
 #include "builtintags.h"
+#include "filefixtures.h"
 #include "projectconfig.h"
 
 #include <QtTest>
@@ -58,8 +59,8 @@ void ProjectConfigTest::shouldReportEveryMistake_data()
         << QStringList{"brackwise.toml:1:12: 'severity' must be a table of fault kinds"};
     QTest::newRow("a tags file that cannot be read")
         << QByteArray("tags-file = \"missing.txt\"\n")
-        << QStringList{"brackwise.toml:1:13: 'tags-file': cannot read tag list "
-                       "'missing.txt': No such file or directory"};
+        << QStringList{"brackwise.toml:1:13: 'tags-file': cannot read tag list 'missing.txt': " +
+                       filefixtures::missingFileReason()};
     QTest::newRow("not TOML")
         << QByteArray("exclude = [\"a\"\n")
         << QStringList{"brackwise.toml:1:16: Error while parsing array: encountered end-of-file"};

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QMap>
 #include <QString>
+#include <QTemporaryDir>
 
 #ifdef Q_OS_UNIX
 #include <csignal>
@@ -28,6 +29,16 @@ inline QByteArray readBytes(const QString &fileName)
 {
     QFile file(fileName);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The system's words for a file that is not there, as QFile and the programs
+// give them: "No such file or directory" on Linux, other words on Windows.
+inline QString missingFileReason()
+{
+    const QTemporaryDir folder;
+    QFile missing(folder.filePath(QStringLiteral("missing.html")));
+    missing.open(QIODevice::ReadOnly);
+    return missing.errorString();
 }
 
 // Every path under root with its content, so that any change, a leftover
