@@ -12,8 +12,9 @@ const int hangGuardMs = 120000;
 CheckRun finish(QProcess &process)
 {
     CheckRun run;
-    run.finished =
-        process.waitForFinished(hangGuardMs) && process.exitStatus() == QProcess::NormalExit;
+    const bool ended = process.waitForFinished(hangGuardMs);
+    run.crashed = ended && process.exitStatus() == QProcess::CrashExit;
+    run.finished = ended && !run.crashed;
     if (!run.finished) {
         process.kill();
         process.waitForFinished();

@@ -11,6 +11,7 @@
 struct CheckRun
 {
     bool finished = false; // false when it crashed or hung
+    bool crashed = false;  // ended by a signal
     int exitCode = -1;
     QByteArray out;
     QByteArray err;
