@@ -5,7 +5,7 @@
 #include <QJsonObject>
 
 QByteArray JsonReport::fileEntry(const QString &path, const QVector<Fault> &faults,
-                                 const FaultPositions &positions, const FaultDetails &) const
+                                 const FaultPositions &positions, const FaultDetails &details) const
 {
     QJsonArray faultArray;
     for (const Fault &fault : faults) {
@@ -16,6 +16,8 @@ QByteArray JsonReport::fileEntry(const QString &path, const QVector<Fault> &faul
             {QStringLiteral("column"), at.column},
             {QStringLiteral("length"), fault.length},
             {QStringLiteral("kind"), faultKindName(fault.kind)},
+            {QStringLiteral("severity"),
+             details.isWarning(fault.kind) ? QStringLiteral("warning") : QStringLiteral("error")},
             {QStringLiteral("tag"), fault.tag},
             {QStringLiteral("message"), faultMessage(fault)},
         });

@@ -5,8 +5,8 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <QTextCodec>
-#include <cstdio>
 #include <QtTest>
+#include <cstdio>
 
 // What brackwise-check prints for a document: the text lines, the JSON
 // document, and how offsets become lines and columns.
@@ -195,8 +195,8 @@ void TestCliOutput::shouldUseTheJsonKeysOfTheDocumentedLayout()
     const QJsonObject file = document.value("files").toArray().at(0).toObject();
     QCOMPARE(file.keys(), (QStringList{"faults", "path"}));
     const QJsonObject fault = file.value("faults").toArray().at(0).toObject();
-    QCOMPARE(fault.keys(),
-             (QStringList{"column", "kind", "length", "line", "message", "offset", "tag"}));
+    QCOMPARE(fault.keys(), (QStringList{"column", "kind", "length", "line", "message", "offset",
+                                        "severity", "tag"}));
     for (const char *number : {"offset", "line", "column", "length"})
         QVERIFY2(fault.value(number).isDouble(), number);
 }
@@ -282,11 +282,11 @@ void TestCliOutput::shouldShowControlCharactersOfTagsAsEscapes_data()
         << QByteArray("<a\x08\x0b>") << QByteArray("<a\\x08\\x0b>");
     QTest::newRow("DEL") << QByteArray("<a\x7f>") << QByteArray("<a\\x7f>");
     QTest::newRow("C1 next line") << QByteArray("<a\xc2\x85>") << QByteArray("<a\\u{85}>");
-    QTest::newRow("C1 control sequence introducer")
-        << QByteArray("<a\xc2\x9b" "2J>") << QByteArray("<a\\u{9b}2J>");
-    QTest::newRow("in UTF-16 text")
-        << withBom("UTF-16LE", QStringLiteral("<\u001b[2J\u009bx>"))
-        << QByteArray("<\\x1b[2J\\u{9b}x>");
+    QTest::newRow("C1 control sequence introducer") << QByteArray("<a\xc2\x9b"
+                                                                  "2J>")
+                                                    << QByteArray("<a\\u{9b}2J>");
+    QTest::newRow("in UTF-16 text") << withBom("UTF-16LE", QStringLiteral("<\u001b[2J\u009bx>"))
+                                    << QByteArray("<\\x1b[2J\\u{9b}x>");
     QTest::newRow("invalid UTF-8 shows as U+FFFD, as it is checked")
         << QByteArray("<a\xff\x1b>") << QByteArray("<a\xef\xbf\xbd\\x1b>");
     QTest::newRow("letters beyond ASCII stay")
@@ -307,8 +307,8 @@ void TestCliOutput::shouldShowControlCharactersOfTagsAsEscapes()
 
 void TestCliOutput::shouldShowControlCharactersOfNamesAsEscapes_data()
 {
-    QTest::addColumn<QByteArray>("name");     // of a page in the folder checked
-    QTest::addColumn<QByteArray>("shown");    // the name as output and messages show it
+    QTest::addColumn<QByteArray>("name");  // of a page in the folder checked
+    QTest::addColumn<QByteArray>("shown"); // the name as output and messages show it
     QTest::addColumn<bool>("readable");
 
     QTest::newRow("escape sequence in a file name")
@@ -342,8 +342,9 @@ void TestCliOutput::shouldShowControlCharactersOfNamesAsEscapes()
     }
     // The name goes to the program as bytes, as a shell would pass it.
     QProcess process;
-    process.start("bash", {"-c", "cd \"$1\" && exec \"$0\" \"$(printf \"$2\")\"", checkProgram(),
-                         folder, QString::fromLatin1(name.toPercentEncoding().replace('%', "\\x"))});
+    process.start("bash",
+                  {"-c", "cd \"$1\" && exec \"$0\" \"$(printf \"$2\")\"", checkProgram(), folder,
+                   QString::fromLatin1(name.toPercentEncoding().replace('%', "\\x"))});
     QVERIFY(process.waitForFinished(120000));
     const QByteArray out = process.readAllStandardOutput();
     const QByteArray err = process.readAllStandardError();

@@ -1,4 +1,5 @@
 #include "checkprocess.h"
+#include "reportparsing.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -71,6 +72,8 @@ class TestCliProject : public QObject
 private slots:
     void shouldApplyTheConfigInForce_data();
     void shouldApplyTheConfigInForce();
+    void shouldCarryTheSeverityInForceInEveryFormat_data();
+    void shouldCarryTheSeverityInForceInEveryFormat();
     void shouldRefuseConfigMistakes_data();
     void shouldRefuseConfigMistakes();
     void shouldSkipWhatGitIgnores();
@@ -170,6 +173,39 @@ void TestCliProject::shouldApplyTheConfigInForce()
     QVERIFY(run.finished);
     QCOMPARE(run.out, shownTextLines(out));
     QCOMPARE(run.exitCode, exitCode);
+}
+
+void TestCliProject::shouldCarryTheSeverityInForceInEveryFormat_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<bool>("hasColumns");
+
+    for (const char *format : {"json", "sarif", "checkstyle", "github"})
+        QTest::newRow(format) << format << true;
+    QTest::newRow("gitlab") << "gitlab" << false;
+}
+
+// A fault kind made a warning, and the warning kind made an error, read back
+// from each format as the text output says them.
+void TestCliProject::shouldCarryTheSeverityInForceInEveryFormat()
+{
+    QFETCH(QString, format);
+    QFETCH(bool, hasColumns);
+    const QString tree =
+        makeTree(dir, {{"a.html", "<widget>\n<div>\n"},
+                       {"brackwise.toml",
+                        "[severity]\nunclosed-element = \"warning\"\nunknown-tag = \"error\"\n"}});
+
+    const CheckRun text = runCheck({"a.html"}, QByteArray(), tree);
+    const CheckRun report = runCheck({"--format", format, "a.html"}, QByteArray(), tree);
+
+    QVERIFY(report.finished);
+    QCOMPARE(textLinesOf("text", text.out),
+             QStringList({"a.html:1:1: error: Tag <widget> is in neither tag list.",
+                          "a.html:2:1: warning: Element <div> is not closed."}));
+    const QStringList textLines = textLinesOf("text", text.out);
+    QCOMPARE(textLinesOf(format, report.out), hasColumns ? textLines : withoutColumns(textLines));
+    QCOMPARE(report.exitCode, 1);
 }
 
 void TestCliProject::shouldRefuseConfigMistakes_data()

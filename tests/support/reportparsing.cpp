@@ -25,9 +25,9 @@ QStringList jsonLines(const QByteArray &output)
         const QString path = file.toObject().value("path").toString();
         for (const QJsonValue &value : file.toObject().value("faults").toArray()) {
             const QJsonObject fault = value.toObject();
-            const bool warning = fault.value("kind").toString() == QLatin1String("unknown-tag");
             lines << textLine(path, fault.value("line").toInt(), fault.value("column").toInt(),
-                              warning ? "warning" : "error", fault.value("message").toString());
+                              fault.value("severity").toString(),
+                              fault.value("message").toString());
         }
     }
     return lines;
