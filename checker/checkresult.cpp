@@ -1,5 +1,7 @@
 #include "checkresult.h"
 
+#include "faultkinds.h"
+
 int HighlightSpans::size() const
 {
     const int made =
@@ -14,9 +16,7 @@ HighlightSpan HighlightSpans::at(int index) const
         return appended.at(index);
     const int faultIndex = result->faultSpansFrom + index - int(appended.size());
     const Fault &fault = result->faults.at(faultIndex);
-    const SpanStyle style =
-        fault.kind == FaultKind::UnknownTag ? SpanStyle::Unknown : SpanStyle::Error;
-    return {style, fault.offset, fault.length, faultIndex};
+    return {faultKindRow(fault.kind).mark, fault.offset, fault.length, faultIndex};
 }
 
 bool operator==(const HighlightSpans &a, const HighlightSpans &b)

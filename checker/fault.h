@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <cstddef>
+
 enum class FaultKind {
     UnclosedComment,     // "<!--" without "-->"
     UnclosedInstruction, // "<?" without "?>"
@@ -14,6 +16,10 @@ enum class FaultKind {
     UnusedDirective,  // a directive that hides no fault
     InvalidDirective, // a directive or fault kind that does not exist
 };
+
+// How many kinds there are: one more than the last. The table of
+// faultkinds.cpp has exactly one row for each.
+constexpr std::size_t faultKindCount = std::size_t(FaultKind::InvalidDirective) + 1;
 
 // One fault: where it starts (UTF-16 code units into the checked text), how
 // many code units its mark covers, and the tag as the matcher saw it.
@@ -32,10 +38,6 @@ inline bool operator==(const Fault &a, const Fault &b)
 {
     return a.kind == b.kind && a.offset == b.offset && a.length == b.length && a.tag == b.tag;
 }
-
-// Tags in neither list and the faults of directives are warnings; every
-// other fault is an error.
-bool isWarning(FaultKind kind);
 
 // A stable lower-case name such as "stray-closing-tag", for machine output.
 QString faultKindName(FaultKind kind);

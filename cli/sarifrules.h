@@ -8,8 +8,10 @@
 // name), a name, descriptions and help, and its default level.
 QJsonArray sarifRules();
 
-// Where the rule of kind stands in sarifRules().
+// Where the rule of kind stands in sarifRules(): the rules follow the table
+// of fault kinds.
 int sarifRuleIndex(FaultKind kind);
 
-// "error", or "warning" for tags in neither list.
+// The rule's default level: "error" or "warning", as the kind's default
+// severity.
 QString sarifLevel(FaultKind kind);

@@ -12,6 +12,7 @@
 // to replay a reproducer without libFuzzer.
 
 #include "builtintags.h"
+#include "faultkinds.h"
 #include "markupchecker.h"
 #include "pointcheck.h"
 #include "referencechecker.h"
@@ -33,34 +34,12 @@ namespace {
 // is recursive and quadratic.
 constexpr int referenceLimit = 2048;
 
-const char *kindName(FaultKind kind)
-{
-    switch (kind) {
-    case FaultKind::UnclosedComment:
-        return "UnclosedComment";
-    case FaultKind::UnclosedInstruction:
-        return "UnclosedInstruction";
-    case FaultKind::UnterminatedTag:
-        return "UnterminatedTag";
-    case FaultKind::StrayClosingTag:
-        return "StrayClosingTag";
-    case FaultKind::UnclosedElement:
-        return "UnclosedElement";
-    case FaultKind::UnknownTag:
-        return "UnknownTag";
-    case FaultKind::UnusedDirective:
-    case FaultKind::InvalidDirective:
-        break; // never found by the check
-    }
-    return "?";
-}
-
 void printResult(const char *title, const CheckResult &result)
 {
     std::fprintf(stderr, "%s: %d faults, %d spans\n", title, int(result.faults.size()),
                  int(result.spans().size()));
     for (const Fault &f : result.faults)
-        std::fprintf(stderr, "  fault %s at %d length %d tag \"%s\"\n", kindName(f.kind), f.offset,
+        std::fprintf(stderr, "  fault %s at %d length %d tag \"%s\"\n", faultKindRow(f.kind).name, f.offset,
                      f.length, f.tag.toUtf8().constData());
     for (const HighlightSpan &s : result.spans())
         std::fprintf(stderr, "  span style %d at %d length %d fault %d\n", int(s.style), s.offset,

@@ -1,24 +1,5 @@
 #include "severity.h"
 
-const QVector<FaultKind> &allFaultKinds()
-{
-    static const QVector<FaultKind> kinds{
-        FaultKind::UnclosedComment, FaultKind::UnclosedInstruction, FaultKind::UnterminatedTag,
-        FaultKind::StrayClosingTag, FaultKind::UnclosedElement,     FaultKind::UnknownTag,
-        FaultKind::UnusedDirective, FaultKind::InvalidDirective,
-    };
-    return kinds;
-}
-
-std::optional<FaultKind> faultKindFromName(const QString &name)
-{
-    for (FaultKind kind : allFaultKinds()) {
-        if (faultKindName(kind) == name)
-            return kind;
-    }
-    return std::nullopt;
-}
-
 QString severityName(Severity severity)
 {
     switch (severity) {
@@ -43,6 +24,6 @@ std::optional<Severity> severityFromName(const QString &name)
 
 SeverityTable::SeverityTable()
 {
-    for (FaultKind kind : allFaultKinds())
-        set(kind, ::isWarning(kind) ? Severity::Warning : Severity::Error);
+    for (const FaultKindRow &row : faultKindTable())
+        set(row.kind, row.severity);
 }

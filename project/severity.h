@@ -1,24 +1,16 @@
 #pragma once
 
-#include "fault.h"
+#include "faultkinds.h"
 
 #include <QString>
 #include <QVector>
 #include <array>
 #include <optional>
 
-// Every fault kind, in the order of the enumeration.
-const QVector<FaultKind> &allFaultKinds();
-
-// The kind whose faultKindName is name.
-std::optional<FaultKind> faultKindFromName(const QString &name);
-
-enum class Severity { Error, Warning, Off };
-
 QString severityName(Severity severity); // "error", "warning", "off"
 std::optional<Severity> severityFromName(const QString &name);
 
-// What each fault kind is reported as: by default as isWarning says; "off"
+// What each fault kind is reported as: by default its row's severity; "off"
 // leaves the kind out.
 class SeverityTable
 {
@@ -30,5 +22,5 @@ public:
     bool operator==(const SeverityTable &other) const { return severities == other.severities; }
 
 private:
-    std::array<Severity, 8> severities;
+    std::array<Severity, faultKindCount> severities;
 };

@@ -38,7 +38,7 @@ QJsonObject builtNotification(const QString &uri, std::optional<int> version,
             {"start", positionObject(positions.positionAt(fault.offset))},
             {"end", positionObject(positions.positionAt(fault.offset + fault.length))}};
         diagnostics.append(QJsonObject{{"range", range},
-                                       {"severity", isWarning(fault.kind) ? 2 : 1},
+                                       {"severity", SeverityTable().isWarning(fault.kind) ? 2 : 1},
                                        {"source", "brackwise"},
                                        {"code", faultKindName(fault.kind)},
                                        {"message", faultMessage(fault)}});

@@ -1,0 +1,113 @@
+#include "faultkinds.h"
+
+namespace {
+
+// The sentence of a fault, shown in the window, the reports and the editors.
+#define MESSAGE(text) QT_TRANSLATE_NOOP("Brackwise", text)
+// The texts of a SARIF rule.
+#define RULE_TEXT(text) QT_TRANSLATE_NOOP("brackwise-check", text)
+
+constexpr std::array<FaultKindRow, faultKindCount> rows{{
+    {FaultKind::UnclosedComment, "unclosed-comment", "UnclosedComment",
+     MESSAGE("Comment is not closed."), Severity::Error, SpanStyle::Error,
+     RULE_TEXT("Comment is not closed."),
+     RULE_TEXT("A comment starts with '<!--' but no '-->' follows it, so the rest of the text "
+               "is part of the comment."),
+     RULE_TEXT("Close the comment with '-->', or remove the '<!--'.")},
+    {FaultKind::UnclosedInstruction, "unclosed-instruction", "UnclosedInstruction",
+     MESSAGE("Processing instruction is not closed."), Severity::Error, SpanStyle::Error,
+     RULE_TEXT("Processing instruction is not closed."),
+     RULE_TEXT("A processing instruction starts with '<?' but no '?>' follows it, so the rest "
+               "of the text is part of the instruction."),
+     RULE_TEXT("Close the instruction with '?>', or remove the '<?'.")},
+    {FaultKind::UnterminatedTag, "unterminated-tag", "UnterminatedTag",
+     MESSAGE("'<' has no closing '>'."), Severity::Error, SpanStyle::Error,
+     RULE_TEXT("'<' has no closing '>'."),
+     RULE_TEXT("A '<' starts a tag, but no '>' comes after it."),
+     RULE_TEXT("End the tag with '>', or write a '<' that is meant as text as '&lt;'.")},
+    {FaultKind::StrayClosingTag, "stray-closing-tag", "StrayClosingTag",
+     MESSAGE("Closing tag %1 closes no open element."), Severity::Error, SpanStyle::Error,
+     RULE_TEXT("Closing tag closes no open element."),
+     RULE_TEXT("A closing tag comes where no element of its name is open: the element was "
+               "never opened, is already closed, or its opening tag is spelled in other "
+               "letter cases."),
+     RULE_TEXT("Remove the closing tag, add the opening tag it belongs to, or spell both "
+               "tags alike.")},
+    {FaultKind::UnclosedElement, "unclosed-element", "UnclosedElement",
+     MESSAGE("Element %1 is not closed."), Severity::Error, SpanStyle::Error,
+     RULE_TEXT("Element is not closed."),
+     RULE_TEXT("An element whose tag is in the double tag list is opened, but its closing tag "
+               "does not come before the element around it ends or the text ends."),
+     RULE_TEXT("Add the closing tag where the element ends, or add the tag to the single tag "
+               "list when it never takes one.")},
+    {FaultKind::UnknownTag, "unknown-tag", "UnknownTag", MESSAGE("Tag %1 is in neither tag list."),
+     Severity::Warning, SpanStyle::Unknown, RULE_TEXT("Tag is in neither tag list."),
+     RULE_TEXT("The tag is neither in the list of single tags nor in the list of double tags, "
+               "so the check cannot tell whether it needs a closing tag."),
+     RULE_TEXT("Correct the tag's spelling, or add it to one of the tag lists (in the window's "
+               "Settings tab, or in a tag list file given with --tags).")},
+    {FaultKind::UnusedDirective, "unused-directive", "UnusedDirective",
+     MESSAGE("Directive %1 hides no fault."), Severity::Warning, SpanStyle::Error,
+     RULE_TEXT("Directive hides no fault."),
+     RULE_TEXT("A brackwise-disable comment hides no fault: the fault it was written for is "
+               "gone, or it names other kinds or another line."),
+     RULE_TEXT("Remove the comment, or correct the kinds it names.")},
+    {FaultKind::InvalidDirective, "invalid-directive", "InvalidDirective",
+     MESSAGE("'%1' is neither a directive nor a fault kind; the comment hides nothing."),
+     Severity::Warning, SpanStyle::Error, RULE_TEXT("Comment is no directive it seems to be."),
+     RULE_TEXT("A comment starts with 'brackwise-' but names a directive or a fault kind that "
+               "does not exist, so it hides nothing."),
+     RULE_TEXT("Spell the directive (brackwise-disable-next-line, brackwise-disable-line, "
+               "brackwise-disable, brackwise-enable, brackwise-disable-file) and the fault "
+               "kinds as the reports name them.")},
+}};
+
+// Row i is the row of kind i, so that a kind finds its row by its value.
+constexpr bool rowsInOrder()
+{
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (std::size_t(rows[i].kind) != i)
+            return false;
+    }
+    return true;
+}
+static_assert(rowsInOrder(), "the rows of the fault kinds follow the order of FaultKind");
+
+constexpr bool rowsComplete()
+{
+    for (const FaultKindRow &row : rows) {
+        if (!row.id || !row.name || !row.message || !row.shortDescription ||
+            !row.fullDescription || !row.help || row.severity == Severity::Off ||
+            (row.mark != SpanStyle::Error && row.mark != SpanStyle::Unknown))
+            return false;
+    }
+    return true;
+}
+static_assert(rowsComplete(), "every fault kind has all its texts, a severity and a mark");
+
+} // namespace
+
+const std::array<FaultKindRow, faultKindCount> &faultKindTable()
+{
+    return rows;
+}
+
+const QVector<FaultKind> &allFaultKinds()
+{
+    static const QVector<FaultKind> kinds = [] {
+        QVector<FaultKind> all;
+        for (const FaultKindRow &row : rows)
+            all.append(row.kind);
+        return all;
+    }();
+    return kinds;
+}
+
+std::optional<FaultKind> faultKindFromName(const QString &name)
+{
+    for (const FaultKindRow &row : rows) {
+        if (name == QLatin1String(row.id))
+            return row.kind;
+    }
+    return std::nullopt;
+}
