@@ -4,6 +4,7 @@
 #include "inputlist.h"
 #include "markupchecker.h"
 #include "orderedrun.h"
+#include "outputtarget.h"
 #include "outputwriter.h"
 #include "projectconfig.h"
 #include "projectsettings.h"
@@ -14,7 +15,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <algorithm>
 #include <optional>
 #include <set>
@@ -302,10 +302,8 @@ settingsOfInputs(const QVector<Input> &inputs, ProjectSettings &project, QString
     return settings;
 }
 
-ExitStatus configFailed(const QStringList &errors, const QString &error, OutputWriter &err,
-                        bool &refused)
+ExitStatus configFailed(const QStringList &errors, const QString &error, OutputWriter &err)
 {
-    refused = true;
     for (const QString &line : errors)
         err.write(messageLine(line));
     if (errors.isEmpty())
@@ -313,23 +311,55 @@ ExitStatus configFailed(const QStringList &errors, const QString &error, OutputW
     return CheckFailed;
 }
 
-// refused: set when a configuration stopped the run before it wrote anything.
+// Whether the report would go over a file that the run reads: -o naming a
+// page, the brackwise.toml, the baseline or the tag list file in force.
+bool overwritesWhatIsRead(const CheckOptions &options, const OutputTarget *target,
+                          const QVector<Input> &inputs, const ProjectSettings &project,
+                          OutputWriter &err)
+{
+    if (!target)
+        return false;
+    QVector<FileRead> files = project.filesRead();
+    for (const Input &input : inputs) {
+        if (!input.fileName.isEmpty())
+            files.append({input.fileName, tr("a page")});
+    }
+    const std::optional<FileRead> read = target->firstRead(files);
+    if (!read)
+        return false;
+    const QString named = *options.outputFile;
+    const QString message =
+        read->fileName == named
+            ? tr("refusing to write the report to '%1': the run reads it as %2")
+                  .arg(named, read->role)
+            : tr("refusing to write the report to '%1': it is '%2', which the run reads as %3")
+                  .arg(named, read->fileName, read->role);
+    err.write(messageLine(message));
+    return true;
+}
+
+// target: where -o writes, if it does; the report never goes over what the
+// run reads.
 ExitStatus runOn(const CheckOptions &options, ProjectSettings &project, OutputWriter &out,
-                 OutputWriter &err, bool &refused)
+                 OutputWriter &err, const OutputTarget *target)
 {
     QString error;
     if (options.project.printConfigPath) {
         const std::optional<QByteArray> text =
             configReport(options, project, *options.project.printConfigPath, error);
         if (!text)
-            return configFailed(project.configErrors(), error, err, refused);
+            return configFailed(project.configErrors(), error, err);
+        if (overwritesWhatIsRead(options, target, {}, project, err))
+            return CheckFailed;
         out.write(*text);
         return printed(options, out, err);
     }
     if (options.printTags) {
         const FileSettings *settings = project.forDirectory(QDir::currentPath(), error);
         if (!settings)
-            return configFailed(project.configErrors(), error, err, refused);
+            return configFailed(project.configErrors(), error, err);
+        if (overwritesWhatIsRead(options, target, {}, project, err))
+            return CheckFailed;
         out.write(tagListText(settings->lists));
         return printed(options, out, err);
     }
@@ -339,7 +369,9 @@ ExitStatus runOn(const CheckOptions &options, ProjectSettings &project, OutputWr
     const std::optional<QVector<const FileSettings *>> settings =
         settingsOfInputs(inputs, project, error);
     if (!settings || !project.configErrors().isEmpty())
-        return configFailed(project.configErrors(), error, err, refused);
+        return configFailed(project.configErrors(), error, err);
+    if (overwritesWhatIsRead(options, target, inputs, project, err))
+        return CheckFailed;
     ReportChoice choice{options.format, options.quiet, coloursOutput(options, out),
                         options.byteColumns && options.format == OutputFormat::Text};
     choice.reportUnusedDirectives = options.project.reportUnusedDirectives;
@@ -381,26 +413,25 @@ ExitStatus runOn(const CheckOptions &options, ProjectSettings &project, OutputWr
 ExitStatus runCheckCommand(const CheckOptions &options, OutputWriter &out, OutputWriter &err)
 {
     ProjectSettings project(options);
-    bool refused = false;
     if (!options.outputFile)
-        return runOn(options, project, out, err, refused);
-    // Written beside the file and put in its place only when whole, so that a
-    // failed run never leaves half a report, nor spoils an earlier one.
-    QSaveFile file(*options.outputFile);
-    if (!file.open(QIODevice::WriteOnly)) {
-        err.write(
-            messageLine(tr("cannot write to %1: %2").arg(outputName(options), file.errorString())));
+        return runOn(options, project, out, err, nullptr);
+    OutputTarget target(*options.outputFile);
+    QString error;
+    if (!target.open(error)) {
+        err.write(messageLine(tr("cannot write to %1: %2").arg(outputName(options), error)));
         return CheckFailed;
     }
-    OutputWriter fileOut(int(file.handle()));
-    const ExitStatus status = runOn(options, project, fileOut, err, refused);
-    if (fileOut.failed() || refused) {
-        file.cancelWriting();
-        return CheckFailed;
+    ExitStatus status = CheckFailed;
+    bool written = false;
+    {
+        OutputWriter fileOut(target.descriptor());
+        status = runOn(options, project, fileOut, err, &target);
+        written = fileOut.flush();
     }
-    if (!file.commit()) {
-        err.write(
-            messageLine(tr("cannot write to %1: %2").arg(outputName(options), file.errorString())));
+    // A run that ends in status 2 checked nothing, or not all it was asked
+    // to: the earlier report stays.
+    if (!target.finish(written && status != CheckFailed, error)) {
+        err.write(messageLine(tr("cannot write to %1: %2").arg(outputName(options), error)));
         return CheckFailed;
     }
     return status;

@@ -3,10 +3,16 @@
 #include "commandline.h"
 #include "taglistsinforce.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
 namespace {
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("brackwise-check", text);
+}
 
 ConfigLookup lookupFor(const CheckOptions &options)
 {
@@ -15,6 +21,18 @@ ConfigLookup lookupFor(const CheckOptions &options)
     if (options.project.configFile)
         return ConfigLookup::fixed(*options.project.configFile);
     return ConfigLookup();
+}
+
+// The tag list file that gives the lists: --tags, the tags-file of the
+// brackwise.toml, or default.txt where it is merged; empty for none.
+QString tagListFileOf(const CheckOptions &options, const ConfigReading *reading)
+{
+    if (options.tagListFile)
+        return *options.tagListFile;
+    if (reading)
+        return reading->config->tagsFile;
+    const QString defaultFile = defaultTagListFile(QDir::currentPath());
+    return QFileInfo::exists(defaultFile) ? defaultFile : QString();
 }
 
 } // namespace
@@ -46,6 +64,9 @@ const FileSettings *ProjectSettings::forDirectory(const QString &directory, QStr
                                               : reading->config->tagLists;
     if (!lists)
         return nullptr;
+    const QString tagListFile = tagListFileOf(options, reading);
+    if (!tagListFile.isEmpty() && !tagListFiles.contains(tagListFile))
+        tagListFiles.append(tagListFile);
     settings->lists = *lists;
     // The command line's option holds for every file; a configuration may
     // allow omitted end tags for its own.
@@ -71,6 +92,18 @@ QStringList ProjectSettings::configErrors() const
     for (const ConfigError &error : configs.errors())
         errors.append(error.text());
     return errors;
+}
+
+QVector<FileRead> ProjectSettings::filesRead() const
+{
+    QVector<FileRead> files;
+    for (const QString &fileName : configs.filesRead())
+        files.append({fileName, tr("its configuration")});
+    for (const QString &fileName : tagListFiles)
+        files.append({fileName, tr("its tag list file")});
+    for (const auto &baseline : readBaselines)
+        files.append({baseline.first, tr("its baseline")});
+    return files;
 }
 
 QString ProjectSettings::baselineFileFor(const QString &directory)

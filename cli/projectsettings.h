@@ -4,6 +4,7 @@
 #include "configlookup.h"
 #include "inputlist.h"
 #include "markupchecker.h"
+#include "outputtarget.h"
 #include "severity.h"
 
 #include <QString>
@@ -42,6 +43,10 @@ public:
     // The mistakes of every brackwise.toml read so far, one a line.
     QStringList configErrors() const;
 
+    // The files read so far for the settings: each brackwise.toml, tag list
+    // file and baseline, the last also when it is not there yet.
+    QVector<FileRead> filesRead() const;
+
     // The baseline file that holds a file in directory, and the key of the
     // file in it.
     QString baselineFileFor(const QString &directory);
@@ -57,6 +62,7 @@ private:
     ConfigLookup configs;
     std::map<QString, std::unique_ptr<FileSettings>> byConfig; // "" without brackwise.toml
     std::map<QString, Baseline> readBaselines;
+    QStringList tagListFiles;
 };
 
 // The tag lists in force without brackwise.toml: the built-in lists merged

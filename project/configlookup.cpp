@@ -67,6 +67,14 @@ QVector<ConfigError> ConfigLookup::errors() const
     return all;
 }
 
+QStringList ConfigLookup::filesRead() const
+{
+    QStringList files;
+    for (const auto &reading : readings)
+        files.append(reading.first);
+    return files;
+}
+
 void ConfigLookup::clear()
 {
     nearestByDirectory.clear();

@@ -29,6 +29,9 @@ public:
     // The mistakes of every file read so far.
     QVector<ConfigError> errors() const;
 
+    // The brackwise.toml files read so far.
+    QStringList filesRead() const;
+
     // Forgets what was read, so that changed files are read again.
     void clear();
 

@@ -552,10 +552,17 @@ void TestCliOptions::shouldLeaveEarlierOutputFileWhenNothingIsChecked_data()
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QByteArray>("message");
 
-    QTest::newRow("tag list file missing")
-        << QStringList{"--tags", "/nonexistent/tags.txt"} << QByteArray("cannot read tag list");
-    QTest::newRow("unknown option") << QStringList{"--no-such-option"}
-                                    << QByteArray("Unknown option");
+    QTest::newRow("tag list file missing") << QStringList{"--tags", "/nonexistent/tags.txt", "-"}
+                                           << QByteArray("cannot read tag list");
+    QTest::newRow("unknown option")
+        << QStringList{"--no-such-option", "-"} << QByteArray("Unknown option");
+    QTest::newRow("a missing page")
+        << QStringList{"/nonexistent/page.html"} << QByteArray("cannot read");
+    QTest::newRow("a folder without pages")
+        << QStringList{dir.path() + "/no-pages"} << QByteArray("no .html, .htm or .xhtml file");
+    // Status 2: not all that was asked for was checked.
+    QTest::newRow("a missing page after one checked")
+        << QStringList{"-", "/nonexistent/page.html"} << QByteArray("cannot read");
 }
 
 void TestCliOptions::shouldLeaveEarlierOutputFileWhenNothingIsChecked()
@@ -564,8 +571,9 @@ void TestCliOptions::shouldLeaveEarlierOutputFileWhenNothingIsChecked()
     QFETCH(QByteArray, message);
     const QString report = dir.filePath("kept-report.txt");
     QVERIFY(writeFile(report, "earlier\n"));
+    QVERIFY(QDir().mkpath(dir.path() + "/no-pages"));
 
-    const CheckRun run = runCheck(QStringList{"-o", report} + arguments << "-", "<p>");
+    const CheckRun run = runCheck(QStringList{"-o", report} + arguments, "<p>");
 
     QVERIFY(run.finished);
     QCOMPARE(run.exitCode, 2);
