@@ -109,7 +109,8 @@ void ConfigReader::readTagsFile(const toml::node &node, ProjectConfig &config)
     const QString name = fromStd(node.as_string()->get());
     config.tagsFile = QFileInfo(QDir(config.directory), name).absoluteFilePath();
     QString reason;
-    if (const std::optional<TagLists> lists = tagListsOfFile(config.tagsFile, reason))
+    if (const std::optional<TagLists> lists =
+            tagListsOfFile(config.tagsFile, reason, TagListContent::TagLists))
         config.tagLists = *lists;
     else
         error(node.source(), key, tr("'%1': %2").arg(key, reason));

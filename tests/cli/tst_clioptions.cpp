@@ -7,6 +7,7 @@
 #ifdef Q_OS_UNIX
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
@@ -26,6 +27,7 @@ private slots:
     void shouldLeaveOutOmittedEndTagsWhenAsked();
     void shouldCheckWithTheTagListsInForce_data();
     void shouldCheckWithTheTagListsInForce();
+    void shouldRefuseUnreadableTagListFile_data();
     void shouldRefuseUnreadableTagListFile();
     void shouldShowHelpAndVersion_data();
     void shouldShowHelpAndVersion();
@@ -268,16 +270,68 @@ void TestCliOptions::shouldLeaveOutOmittedEndTagsWhenAsked()
     QCOMPARE(run.exitCode, 1);
 }
 
+// A tag list file that is not one would leave tags in neither list, which
+// are only warnings: the check would pass.
+void TestCliOptions::shouldRefuseUnreadableTagListFile_data()
+{
+    QTest::addColumn<QString>("name"); // in dir, made by the test; a path of the system's
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QByteArray>("reason");
+
+    QTest::newRow("missing") << "none.txt" << QByteArray()
+                             << filefixtures::missingFileReason().toUtf8();
+    QTest::newRow("a program") << "program.txt"
+                               << QByteArray("\x7f"
+                                             "ELF\x02\x01\x01\0\0\0\0\0\n\x03\0>\0",
+                                             20)
+                               << QByteArray("it is not a text file");
+    QTest::newRow("control characters")
+        << "controls.txt" << QByteArray("br\x1b[2J\np") << QByteArray("it is not a text file");
+    QTest::newRow("empty") << "empty.txt" << QByteArray("") << QByteArray("it is empty");
+    QTest::newRow("one line") << "one-line.txt" << QByteArray("br,hr")
+                              << QByteArray("it has one line, where a tag list file has two");
+    QTest::newRow("one line and its line end")
+        << "one-line-end.txt" << QByteArray("br,hr\n")
+        << QByteArray("its second line, the double tags, names no tag");
+    QTest::newRow("no single tag") << "no-single.txt" << QByteArray(" , \np,div")
+                                   << QByteArray("its first line, the single tags, names no tag");
+    QTest::newRow("too large") << "large.txt" << QByteArray() << QByteArray("larger than 16 MB");
+#ifdef Q_OS_UNIX
+    QTest::newRow("a FIFO, never waited on")
+        << "tags.fifo" << QByteArray() << QByteArray("not a regular file but a FIFO");
+    QTest::newRow("a device, never read without end")
+        << "/dev/zero" << QByteArray() << QByteArray("not a regular file but a device");
+    QTest::newRow("a folder") << "/" << QByteArray()
+                              << QByteArray("not a regular file but a directory");
+#endif
+}
+
 void TestCliOptions::shouldRefuseUnreadableTagListFile()
 {
-    const CheckRun run = runCheck({"--tags", dir.filePath("none.txt"), "-"}, "<p>x</p>");
+    QFETCH(QString, name);
+    QFETCH(QByteArray, content);
+    QFETCH(QByteArray, reason);
+    const QString fileName = name.startsWith('/') ? name : dir.filePath(name);
+    if (!content.isNull()) {
+        QVERIFY(writeFile(fileName, content));
+    } else if (name == "large.txt") {
+        QFile large(fileName);
+        QVERIFY(large.open(QIODevice::WriteOnly) && large.resize(16 * 1024 * 1024 + 1));
+    } else if (name == "tags.fifo") {
+#ifdef Q_OS_UNIX
+        QVERIFY(::mkfifo(QFile::encodeName(fileName).constData(), 0600) == 0);
+#endif
+    }
+
+    const CheckRun run = runCheck({"--tags", fileName, "-"}, "<p>x</p>");
 
     QVERIFY(run.finished);
     QCOMPARE(run.exitCode, 2);
     QCOMPARE(run.out, QByteArray());
-    QVERIFY2(run.err.startsWith("brackwise-check: cannot read tag list '" +
-                                dir.filePath("none.txt").toUtf8() + "'"),
+    QVERIFY2(run.err.startsWith("brackwise-check: cannot read tag list '" + fileName.toUtf8() +
+                                "': " + reason),
              run.err.constData());
+    QCOMPARE(run.err.count('\n'), 1); // the message alone: nothing was checked
 }
 
 void TestCliOptions::shouldShowHelpAndVersion_data()

@@ -155,7 +155,7 @@ void TestCliProject::shouldApplyTheConfigInForce_data()
     QTest::newRow("--tags gives the lists, brackwise.toml the rest")
         << Files{{"a.html", "<widget>\n<div>\n"},
                  {"brackwise.toml", "[severity]\nunclosed-element = \"warning\"\n"},
-                 {"t.txt", ""}}
+                 {"t.txt", "br\np"}}
         << QStringList{"--tags", "t.txt", "a.html"}
         << QByteArray("a.html:1:1: warning: Tag <widget> is in neither tag list.\n"
                       "a.html:2:1: warning: Tag <div> is in neither tag list.\n")
@@ -229,6 +229,17 @@ void TestCliProject::shouldRefuseConfigMistakes_data()
         << QByteArray()
         << "brackwise-check: cannot read '@DIR@/none.toml': " +
                filefixtures::missingFileReason().toUtf8() + '\n';
+    QTest::newRow("a tags-file that is no tag list file")
+        << QByteArray("tags-file = \"brackwise.toml\"\n")
+        << QByteArray("brackwise-check: @DIR@/brackwise.toml:1:13: 'tags-file': cannot read tag "
+                      "list '@DIR@/brackwise.toml': its second line, the double tags, names no "
+                      "tag\n");
+#ifdef Q_OS_UNIX
+    QTest::newRow("a tags-file that reads without end")
+        << QByteArray("tags-file = \"/dev/zero\"\n")
+        << QByteArray("brackwise-check: @DIR@/brackwise.toml:1:13: 'tags-file': cannot read tag "
+                      "list '/dev/zero': not a regular file but a device\n");
+#endif
     QTest::newRow("two mistakes, both said")
         << QByteArray("[severity]\nunknown-tag = \"hint\"\nstray = \"off\"\n")
         << QByteArray("brackwise-check: @DIR@/brackwise.toml:2:15: 'severity.unknown-tag' must be "

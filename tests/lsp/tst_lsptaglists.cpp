@@ -89,6 +89,14 @@ void TestLspTagLists::shouldCheckWithTheWorkspaceTagLists_data()
     QTest::newRow("unreadable tag list file: a warning, and the built-in lists")
         << fooDouble << "rootUri"
         << "{elsewhere}/missing" << QStringList{fooUnknown} << true;
+    QTest::newRow("a file that is no tag list file: a warning, and the built-in lists")
+        << fooDouble << "rootUri"
+        << "{elsewhere}/one-line.txt" << QStringList{fooUnknown} << true;
+#ifdef Q_OS_UNIX
+    QTest::newRow("a device that never ends: a warning, and the built-in lists")
+        << fooDouble << "rootUri"
+        << "/dev/zero" << QStringList{fooUnknown} << true;
+#endif
 }
 
 void TestLspTagLists::shouldCheckWithTheWorkspaceTagLists()
@@ -101,9 +109,12 @@ void TestLspTagLists::shouldCheckWithTheWorkspaceTagLists()
     if (!defaultTxt.isNull())
         QVERIFY(writeFile(QDir(rootPath()).filePath("default.txt"), defaultTxt));
     tagsFile.replace("{elsewhere}", workspace->filePath("elsewhere"));
-    if (!tagsFile.isEmpty() && !tagsFile.endsWith("missing")) {
-        // "own.txt" holds a list without <p>; the others the built-in tags but <foo>.
-        const QByteArray lists = tagsFile.endsWith("own.txt") ? "<br>\n<i>" : "<br>\n<p>";
+    if (!tagsFile.isEmpty() && !tagsFile.endsWith("missing") && !tagsFile.startsWith("/dev/")) {
+        // "own.txt" holds a list without <p>; "one-line.txt" single tags alone; the
+        // others the built-in tags but <foo>.
+        const QByteArray lists = tagsFile.endsWith("own.txt")        ? "<br>\n<i>"
+                                 : tagsFile.endsWith("one-line.txt") ? "<br>,<foo>\n"
+                                                                     : "<br>\n<p>";
         QVERIFY(writeFile(QDir(rootPath()).filePath(tagsFile), lists));
     }
     QJsonObject params;

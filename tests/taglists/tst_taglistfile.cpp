@@ -6,6 +6,10 @@
 
 #include <QTextCodec>
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
 using namespace filefixtures;
 
 namespace {
@@ -28,6 +32,8 @@ private slots:
     void shouldReadFirstTwoLines();
     void shouldNotReadFileThatCannotBeOpened_data();
     void shouldNotReadFileThatCannotBeOpened();
+    void shouldTellATagListFileWhenAsked_data();
+    void shouldTellATagListFileWhenAsked();
     void shouldWriteTwoLinesWithoutFinalLineEnd_data();
     void shouldWriteTwoLinesWithoutFinalLineEnd();
     void shouldWriteUtf8WithMarkOnlyWhenLocaleCannotEncode_data();
@@ -104,21 +110,94 @@ void TagListFileTest::shouldReadFirstTwoLines()
 
 void TagListFileTest::shouldNotReadFileThatCannotBeOpened_data()
 {
-    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("name"); // in dir, or a path of the system's
+    QTest::addColumn<QString>("reason");
 
-    QTest::newRow("missing file") << "missing.txt";
-    QTest::newRow("a directory") << "folder.txt";
-    QTest::newRow("inside a missing directory") << "missing/tags.txt";
+    QTest::newRow("missing file") << "missing.txt" << missingFileReason();
+    QTest::newRow("a directory") << "folder.txt"
+                                 << "not a regular file but a directory";
+    QTest::newRow("inside a missing directory") << "missing/tags.txt" << missingFileReason();
+    // Sparse: no bigger on disk than it needs to be.
+    QTest::newRow("larger than a tag list file needs") << "large.txt"
+                                                       << "larger than 16 MB";
+#ifdef Q_OS_UNIX
+    QTest::newRow("a FIFO, which would wait for a writer") << "tags.fifo"
+                                                           << "not a regular file but a FIFO";
+    QTest::newRow("a device that never ends") << "/dev/zero"
+                                              << "not a regular file but a device";
+#endif
 }
 
 void TagListFileTest::shouldNotReadFileThatCannotBeOpened()
 {
     QFETCH(QString, name);
+    QFETCH(QString, reason);
     QVERIFY(QDir(dir->path()).mkdir("folder.txt"));
+    QFile large(dir->filePath("large.txt"));
+    QVERIFY(large.open(QIODevice::WriteOnly) && large.resize(maxTagListFileSize + 1));
+    large.close();
+#ifdef Q_OS_UNIX
+    QVERIFY(::mkfifo(QFile::encodeName(dir->filePath("tags.fifo")).constData(), 0600) == 0);
+#endif
+    const QString fileName = QDir::isAbsolutePath(name) ? name : dir->filePath(name);
 
     QString error;
-    QVERIFY(!readTagListFile(dir->filePath(name), error).has_value());
-    QVERIFY(!error.isEmpty());
+    QVERIFY(!readTagListFile(fileName, error).has_value());
+    QCOMPARE(error, reason);
+}
+
+void TagListFileTest::shouldTellATagListFileWhenAsked_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("reason"); // empty: a tag list file
+
+    QTest::newRow("two lines") << QByteArray("br,hr\np,div") << QString();
+    QTest::newRow("line ends of Windows") << QByteArray("br\r\np\r\n") << QString();
+    QTest::newRow("UTF-16LE with its mark") << QByteArray("\xFF\xFE"
+                                                          "b\0r\0\n\0p\0",
+                                                          10)
+                                            << QString();
+    QTest::newRow("a third line is never read") << QByteArray("br\np\n\x01\x02") << QString();
+    QTest::newRow("a program") << QByteArray("\x7f"
+                                             "ELF\x02\x01\x01\0\0\n\x03\0",
+                                             13)
+                               << "it is not a text file";
+    QTest::newRow("zero bytes without a mark")
+        << QByteArray("br\nb\0p", 7) << "it is not a text file";
+    QTest::newRow("control characters") << QByteArray("\x1b[31mbr\np") << "it is not a text file";
+    QTest::newRow("empty") << QByteArray("") << "it is empty";
+    QTest::newRow("one line") << QByteArray("br,hr")
+                              << "it has one line, where a tag list file has two: the single "
+                                 "tags, then the double tags";
+    QTest::newRow("one line with its line end")
+        << QByteArray("br,hr\n") << "its second line, the double tags, names no tag";
+    QTest::newRow("a line end alone")
+        << QByteArray("\n") << "its first line, the single tags, names no tag";
+    QTest::newRow("commas and blanks only")
+        << QByteArray("br\n , ,") << "its second line, the double tags, names no tag";
+}
+
+// The window's Load takes any text; --tags, tags-file and the editors' tag
+// list file only a tag list file.
+void TagListFileTest::shouldTellATagListFileWhenAsked()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, reason);
+    const QString fileName = dir->filePath("tags.txt");
+    QVERIFY(writeFile(fileName, bytes));
+
+    QString error;
+    const std::optional<TagListLines> anyText = readTagListFile(fileName, error);
+    const std::optional<TagListLines> tagLists =
+        readTagListFile(fileName, error, TagListContent::TagLists);
+
+    QVERIFY(anyText.has_value());
+    QCOMPARE(tagLists.has_value(), reason.isEmpty());
+    QCOMPARE(error, reason);
+    if (tagLists) {
+        QCOMPARE(tagLists->singleLine, anyText->singleLine);
+        QCOMPARE(tagLists->doubleLine, anyText->doubleLine);
+    }
 }
 
 void TagListFileTest::shouldWriteTwoLinesWithoutFinalLineEnd_data()

@@ -1,0 +1,155 @@
+#include "regularfile.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#ifdef Q_OS_WIN
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
+namespace {
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("brackwise", text);
+}
+
+#ifdef Q_OS_WIN
+using FileStatus = struct _stat64;
+int openForReading(const QString &fileName)
+{
+    return ::_wopen(reinterpret_cast<const wchar_t *>(fileName.utf16()), _O_RDONLY | _O_BINARY);
+}
+int statusOf(int fd, FileStatus &status)
+{
+    return ::_fstat64(fd, &status);
+}
+qint64 readSome(int fd, char *into, qint64 size)
+{
+    return ::_read(fd, into, unsigned(qMin<qint64>(size, 1 << 30)));
+}
+void closeFile(int fd)
+{
+    ::_close(fd);
+}
+// What a file is when it is not a regular file, for the message.
+QString kindOf(const FileStatus &status)
+{
+    switch (status.st_mode & _S_IFMT) {
+    case _S_IFREG:
+        return QString();
+    case _S_IFDIR:
+        return tr("a directory");
+    case _S_IFCHR:
+        return tr("a device");
+    }
+    return tr("a special file");
+}
+#else
+using FileStatus = struct stat;
+// Without waiting: opening a FIFO for reading would wait for a writer.
+int openForReading(const QString &fileName)
+{
+    return ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+}
+int statusOf(int fd, FileStatus &status)
+{
+    return ::fstat(fd, &status);
+}
+qint64 readSome(int fd, char *into, qint64 size)
+{
+    return ::read(fd, into, size_t(size));
+}
+void closeFile(int fd)
+{
+    ::close(fd);
+}
+QString kindOf(const FileStatus &status)
+{
+    if (S_ISREG(status.st_mode))
+        return QString();
+    if (S_ISDIR(status.st_mode))
+        return tr("a directory");
+    if (S_ISFIFO(status.st_mode))
+        return tr("a FIFO");
+    if (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode))
+        return tr("a device");
+    if (S_ISSOCK(status.st_mode))
+        return tr("a socket");
+    return tr("a special file");
+}
+#endif
+
+class OpenFile
+{
+public:
+    explicit OpenFile(const QString &fileName) : fd(openForReading(fileName)) {}
+    ~OpenFile()
+    {
+        if (fd >= 0)
+            closeFile(fd);
+    }
+    OpenFile(const OpenFile &) = delete;
+    OpenFile &operator=(const OpenFile &) = delete;
+
+    const int fd;
+};
+
+} // namespace
+
+QString sizeLimitText(qint64 bytes)
+{
+    const qint64 megabyte = 1024 * 1024;
+    if (bytes >= megabyte && bytes % megabyte == 0)
+        return tr("%1 MB").arg(bytes / megabyte);
+    return tr("%1 KB").arg(bytes / 1024);
+}
+
+std::optional<QByteArray> readRegularFile(const QString &fileName, qint64 maxSize, QString &error)
+{
+    const OpenFile file(fileName);
+    FileStatus status;
+    if (file.fd < 0 || statusOf(file.fd, status) != 0) {
+        error = qt_error_string(errno);
+        return std::nullopt;
+    }
+    const QString kind = kindOf(status);
+    if (!kind.isEmpty()) {
+        error = tr("not a regular file but %1").arg(kind);
+        return std::nullopt;
+    }
+    const QString tooLarge = tr("larger than %1").arg(sizeLimitText(maxSize));
+    if (status.st_size > maxSize) {
+        error = tooLarge;
+        return std::nullopt;
+    }
+    // One byte more than the limit tells a file that grew past it.
+    QByteArray bytes(int(qMin<qint64>(status.st_size, maxSize) + 1), Qt::Uninitialized);
+    qint64 filled = 0;
+    for (;;) {
+        if (filled == bytes.size()) {
+            if (filled > maxSize) {
+                error = tooLarge;
+                return std::nullopt;
+            }
+            bytes.resize(int(qMin<qint64>(2 * filled, maxSize + 1)));
+        }
+        const qint64 read = readSome(file.fd, bytes.data() + filled, bytes.size() - filled);
+        if (read < 0 && errno == EINTR)
+            continue;
+        if (read < 0) {
+            error = qt_error_string(errno);
+            return std::nullopt;
+        }
+        if (read == 0)
+            break;
+        filled += read;
+    }
+    bytes.resize(int(filled));
+    return bytes;
+}
