@@ -53,8 +53,12 @@ QString ConfigLookup::nearestFile(const QString &directory)
     const auto known = nearestByDirectory.constFind(directory);
     if (known != nearestByDirectory.constEnd())
         return *known;
+    // Anything of that name but a folder is the configuration, to be read or
+    // refused: a FIFO or a dangling link must not leave the file unseen.
     const QString here = QDir(directory).filePath(projectConfigName());
-    const QString nearest = QFileInfo(here).isFile() ? here : nearestFile(parentOf(directory));
+    const QFileInfo info(here);
+    const bool found = info.isSymLink() || (info.exists() && !info.isDir());
+    const QString nearest = found ? here : nearestFile(parentOf(directory));
     nearestByDirectory.insert(directory, nearest);
     return nearest;
 }

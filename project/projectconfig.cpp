@@ -1,8 +1,10 @@
 #include "projectconfig.h"
 
 #include "builtintags.h"
+#include "regularfile.h"
 #include "taglistsinforce.h"
 #include "tags.h"
+#include "tomlnesting.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -13,6 +15,11 @@
 #include <toml++/toml.h>
 
 namespace {
+
+// A brackwise.toml names a few tags and patterns: a larger file or a deeper
+// one is not a configuration, and toml++ could not parse the deep one safely.
+const qint64 maxConfigSize = 1024 * 1024;
+const int maxConfigNesting = 128;
 
 QString tr(const char *text)
 {
@@ -249,14 +256,15 @@ QString projectConfigName()
 
 ConfigReading readProjectConfig(const QString &fileName)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
+    QString error;
+    const std::optional<QByteArray> content = readRegularFile(fileName, maxConfigSize, error);
+    if (!content) {
         ConfigReading reading;
-        reading.errors.append({fileName, 0, 0, QString(),
-                               tr("cannot read '%1': %2").arg(fileName, file.errorString())});
+        reading.errors.append(
+            {fileName, 0, 0, QString(), tr("cannot read '%1': %2").arg(fileName, error)});
         return reading;
     }
-    return parseProjectConfig(file.readAll(), fileName);
+    return parseProjectConfig(*content, fileName);
 }
 
 ConfigReading parseProjectConfig(const QByteArray &content, const QString &fileName)
@@ -267,6 +275,13 @@ ConfigReading parseProjectConfig(const QByteArray &content, const QString &fileN
     config.directory = QFileInfo(fileName).absolutePath();
     config.exclude = IgnoreRules(QFile::encodeName(config.directory), {});
     config.tagLists = {builtinSingleTags(), builtinDoubleTags()};
+    if (const std::optional<TomlNesting> deep = tomlNestedDeeperThan(content, maxConfigNesting)) {
+        reading.errors.append({fileName, deep->line, deep->column, QString(),
+                               tr("nested more than %1 levels deep (the parts of dotted keys, "
+                                  "arrays and inline tables together)")
+                                   .arg(maxConfigNesting)});
+        return reading;
+    }
     toml::table table;
     try {
         table = toml::parse(std::string_view(content.constData(), std::size_t(content.size())),

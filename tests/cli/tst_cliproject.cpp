@@ -229,6 +229,10 @@ void TestCliProject::shouldRefuseConfigMistakes_data()
         << QByteArray()
         << "brackwise-check: cannot read '@DIR@/none.toml': " +
                filefixtures::missingFileReason().toUtf8() + '\n';
+    QTest::newRow("a dotted key too deep to parse")
+        << QByteArray("a.").repeated(50000) + "b = 1\n"
+        << QByteArray("brackwise-check: @DIR@/brackwise.toml:1:256: nested more than 128 levels "
+                      "deep (the parts of dotted keys, arrays and inline tables together)\n");
     QTest::newRow("a tags-file that is no tag list file")
         << QByteArray("tags-file = \"brackwise.toml\"\n")
         << QByteArray("brackwise-check: @DIR@/brackwise.toml:1:13: 'tags-file': cannot read tag "

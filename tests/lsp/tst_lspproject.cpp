@@ -181,6 +181,11 @@ void TestLspProject::shouldShowABrokenProjectFileAndGoOn_data()
         << "brackwise.toml" << QByteArray("extend-double-tags = [\"foo\"]\ntag-file = \"x\"\n")
         << ":2:1: unknown key 'tag-file'; the built-in tag lists are in force."
         << QStringList{fooUnknown, divUnclosed};
+    QTest::newRow("a brackwise.toml too deep to parse: the built-in lists in force")
+        << "brackwise.toml" << QByteArray("a.").repeated(50000) + "b = 1\n"
+        << ":1:256: nested more than 128 levels deep (the parts of dotted keys, arrays and "
+           "inline tables together); the built-in tag lists are in force."
+        << QStringList{fooUnknown, divUnclosed};
     QTest::newRow("a broken baseline: the project's lists still hold")
         << "brackwise-suppressions.json" << QByteArray("{not json")
         << "': not JSON: unterminated object at byte 2; the faults are shown without the baseline."

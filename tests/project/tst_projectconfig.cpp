@@ -4,6 +4,10 @@
 
 #include <QtTest>
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
 class ProjectConfigTest : public QObject
 {
     Q_OBJECT
@@ -11,6 +15,10 @@ class ProjectConfigTest : public QObject
 private slots:
     void shouldReportEveryMistake_data();
     void shouldReportEveryMistake();
+    void shouldLeaveToTomlWhatOnlyLooksDeep_data();
+    void shouldLeaveToTomlWhatOnlyLooksDeep();
+    void shouldRefuseFilesThatAreNoConfiguration_data();
+    void shouldRefuseFilesThatAreNoConfiguration();
     void shouldReadEveryKey();
     void shouldExtendTheTagLists_data();
     void shouldExtendTheTagLists();
@@ -61,6 +69,23 @@ void ProjectConfigTest::shouldReportEveryMistake_data()
         << QByteArray("tags-file = \"missing.txt\"\n")
         << QStringList{"brackwise.toml:1:13: 'tags-file': cannot read tag list 'missing.txt': " +
                        filefixtures::missingFileReason()};
+    // toml++ recurses once a part of a dotted key, and would overflow the stack.
+    QTest::newRow("a dotted key of 50,000 parts")
+        << QByteArray("a.").repeated(50000) + "b = 1\n"
+        << QStringList{"brackwise.toml:1:256: nested more than 128 levels deep (the parts of "
+                       "dotted keys, arrays and inline tables together)"};
+    QTest::newRow("a table header of 50,000 parts")
+        << "exclude = []\n[" + QByteArray("a.").repeated(50000) + "b]\n"
+        << QStringList{"brackwise.toml:2:257: nested more than 128 levels deep (the parts of "
+                       "dotted keys, arrays and inline tables together)"};
+    QTest::newRow("inline tables, each with a dotted key")
+        << "x = " + QByteArray("{a.b = ").repeated(60) + "1" + QByteArray("}").repeated(60) + "\n"
+        << QStringList{"brackwise.toml:1:299: nested more than 128 levels deep (the parts of "
+                       "dotted keys, arrays and inline tables together)"};
+    QTest::newRow("nested arrays")
+        << "x = " + QByteArray("[").repeated(200) + QByteArray("]").repeated(200) + "\n"
+        << QStringList{"brackwise.toml:1:132: nested more than 128 levels deep (the parts of "
+                       "dotted keys, arrays and inline tables together)"};
     QTest::newRow("not TOML")
         << QByteArray("exclude = [\"a\"\n")
         << QStringList{"brackwise.toml:1:16: Error while parsing array: encountered end-of-file"};
@@ -79,6 +104,80 @@ void ProjectConfigTest::shouldReportEveryMistake()
     texts.sort();
     errors.sort();
     QCOMPARE(texts, errors);
+}
+
+void ProjectConfigTest::shouldLeaveToTomlWhatOnlyLooksDeep_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("firstError"); // empty: read without one
+
+    const QByteArray dots = QByteArray(".").repeated(300);
+    // What would be a key too deep, were it not inside a string.
+    const QByteArray deepKey = QByteArray("a.").repeated(300) + "b = 1";
+    QTest::newRow("dots in strings, comments and quoted keys")
+        << "exclude = [\"" + dots + "\", '" + dots + "'] # " + dots + "\n[severity]\n\"" + dots +
+               "\" = \"off\"\n"
+        << QString("brackwise.toml:3:1: unknown key 'severity." + dots + "': not a fault kind");
+    QTest::newRow("dots in multi-line strings")
+        << "note = \"\"\"a\n" + deepKey + "\n\"\"\"\nnote2 = '''\n" + deepKey + "'''\n"
+        << QString("brackwise.toml:1:1: unknown key 'note'");
+    QTest::newRow("an escaped quote inside a quoted key")
+        << "\"x\\\"" + QByteArray(".a").repeated(300) + "\" = 1\n"
+        << QString("brackwise.toml:1:1: unknown key 'x\"" + QByteArray(".a").repeated(300) + "'");
+    QTest::newRow("a dotted key of 100 parts, TOML's to read")
+        << QByteArray("a.").repeated(99) + "b = 1\n"
+        << "brackwise.toml:1:1: unknown key 'a'";
+    QTest::newRow("arrays 100 deep, TOML's to read")
+        << "exclude = " + QByteArray("[").repeated(100) + QByteArray("]").repeated(100) + "\n"
+        << QString("brackwise.toml:1:12: 'exclude' must be a list of strings");
+}
+
+// The scan before parsing refuses no configuration that toml++ reads safely.
+void ProjectConfigTest::shouldLeaveToTomlWhatOnlyLooksDeep()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, firstError);
+    const ConfigReading reading = parseProjectConfig(content, directory.filePath("brackwise.toml"));
+    const QString error =
+        reading.errors.isEmpty()
+            ? QString()
+            : reading.errors.first().text().replace(directory.path() + "/", QString());
+    QCOMPARE(error, firstError);
+}
+
+void ProjectConfigTest::shouldRefuseFilesThatAreNoConfiguration_data()
+{
+    QTest::addColumn<QString>("name"); // in the folder, or a path of the system's
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("larger than a configuration needs") << "large.toml"
+                                                       << "larger than 1 MB";
+#ifdef Q_OS_UNIX
+    QTest::newRow("a FIFO, never waited on") << "config.fifo"
+                                             << "not a regular file but a FIFO";
+    QTest::newRow("a device, never read without end") << "/dev/zero"
+                                                      << "not a regular file but a device";
+#endif
+}
+
+void ProjectConfigTest::shouldRefuseFilesThatAreNoConfiguration()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, reason);
+    QFile large(directory.filePath("large.toml"));
+    QVERIFY(large.open(QIODevice::WriteOnly) && large.resize(1024 * 1024 + 1));
+    large.close();
+#ifdef Q_OS_UNIX
+    const QByteArray fifo = QFile::encodeName(directory.filePath("config.fifo"));
+    QVERIFY(QFile::exists(fifo) || ::mkfifo(fifo.constData(), 0600) == 0);
+#endif
+    const QString fileName = QDir::isAbsolutePath(name) ? name : directory.filePath(name);
+
+    const ConfigReading reading = readProjectConfig(fileName);
+
+    QVERIFY(!reading.config);
+    QCOMPARE(reading.errors.size(), 1);
+    QCOMPARE(reading.errors.first().text(), "cannot read '" + fileName + "': " + reason);
 }
 
 void ProjectConfigTest::shouldReadEveryKey()
