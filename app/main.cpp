@@ -2,16 +2,17 @@
 #include "windowcommandline.h"
 
 #include <QApplication>
-#include <QCommandLineParser>
 
 int main(int argc, char *argv[])
 {
+    const WindowCommandLine commandLine = readWindowCommandLine(windowArguments(argc, argv));
+    if (commandLine.action != WindowCommandLine::OpenWindow) {
+        QCoreApplication app(argc, argv);
+        return answerWithoutWindow(commandLine);
+    }
     QApplication app(argc, argv);
-    QCommandLineParser parser;
-    describeWindowCommandLine(parser);
-    parser.process(app);
     Brackwise window;
     window.show();
-    openGivenFile(window, parser);
+    openGivenFile(window, commandLine);
     return app.exec();
 }

@@ -315,10 +315,8 @@ void TestDebianPackage::shouldRenderManPageWithoutWarnings()
 void TestDebianPackage::shouldNameEveryOptionInManPage_data()
 {
     QTest::addColumn<QString>("program");
-    for (const QString &program : manPages()) {
-        if (program != QLatin1String("brackwise")) // the window has only Qt's options
-            QTest::newRow(qPrintable(program)) << program;
-    }
+    for (const QString &program : manPages())
+        QTest::newRow(qPrintable(program)) << program;
 }
 
 // The options as the program's --help lists them, so that the page cannot

@@ -3,7 +3,6 @@
 #include "modalanswerer.h"
 #include "windowcommandline.h"
 
-#include <QCommandLineParser>
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -97,6 +96,12 @@ void FileOpeningTest::shouldOpenFileGivenOnCommandLine_data()
         << "<i></i>";
     QTest::newRow("absolute path")
         << QStringList{"brackwise", "ABSOLUTE"} << "page.html" << QByteArray("<hr>") << "<hr>";
+    QTest::newRow("after Qt's own options, which are left to Qt")
+        << QStringList{"brackwise", "-platform", "offscreen", "-style=Fusion", "-reverse", fileMark}
+        << "page.html" << QByteArray("<b></b>") << "<b></b>";
+    QTest::newRow("after Qt's own option spelled with two dashes")
+        << QStringList{"brackwise", "--qwindowtitle", "page.html", fileMark} << "other.html"
+        << QByteArray("<i></i>") << "<i></i>";
     QTest::newRow("no file leaves the input empty")
         << QStringList{"brackwise"} << "page.html" << QByteArray("<hr>") << "";
 }
@@ -111,11 +116,10 @@ void FileOpeningTest::shouldOpenFileGivenOnCommandLine()
     arguments.replaceInStrings(QRegularExpression("^FILE$"), fileName);
     arguments.replaceInStrings(QRegularExpression("^ABSOLUTE$"), folder->filePath(fileName));
 
-    QCommandLineParser parser;
-    describeWindowCommandLine(parser);
-    QVERIFY2(parser.parse(arguments), qPrintable(parser.errorText()));
+    const WindowCommandLine commandLine = readWindowCommandLine(arguments);
+    QCOMPARE(commandLine.action, WindowCommandLine::OpenWindow);
     CheckerWindow window;
-    openGivenFile(window.brackwise, parser);
+    openGivenFile(window.brackwise, commandLine);
 
     // The editor keeps "\r\n" as a paragraph break, as pasted text does.
     QCOMPARE(window.editor->toPlainText(), text);
