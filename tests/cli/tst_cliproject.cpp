@@ -1,4 +1,5 @@
 #include "checkprocess.h"
+#include "externaltool.h"
 #include "reportparsing.h"
 
 #include <QJsonArray>
@@ -273,6 +274,7 @@ void TestCliProject::shouldSkipWhatGitIgnores()
 {
     if (gitCannotRunHere())
         QSKIP(gitCannotRunReason);
+    BRACKWISE_REQUIRE_TOOL("git", "git");
     const Files files{
         {".gitignore", "node_modules/\n/_build/\n*.min.html\n!keep.min.html\n"},
         {"docs/.gitignore", "draft-*.html\n"},

@@ -1,8 +1,8 @@
 #include "checkprocess.h"
+#include "externaltool.h"
 
 #include <QDir>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -63,16 +63,17 @@ void TestPreCommitHook::initTestCase()
 {
     QVERIFY(dir.isValid());
     QVERIFY(QDir().mkpath(dir.filePath("home")));
-    git = QStandardPaths::findExecutable("git");
-    preCommit = QStandardPaths::findExecutable("pre-commit");
-    if (git.isEmpty() || preCommit.isEmpty())
-        QSKIP("git or pre-commit is not installed (Debian packages git and pre-commit)");
+    BRACKWISE_REQUIRE_TOOL("git", "git");
+    BRACKWISE_REQUIRE_TOOL("pre-commit", "pre-commit");
+    git = findTool("git");
+    preCommit = findTool("pre-commit");
     // try-repo clones the source tree, so it must be a git repository.
     int status = -1;
     QByteArray output;
     run(git, {"-C", BRACKWISE_SOURCE_DIR, "rev-parse", "--git-dir"}, dir.path(), &status, &output);
     if (status != 0)
-        QSKIP("the source tree is not a git repository, which pre-commit try-repo needs");
+        BRACKWISE_LACKING("the source tree is not a git repository, which pre-commit try-repo "
+                          "needs");
 }
 
 void TestPreCommitHook::shouldFailCommitsOfFaultyPages_data()

@@ -1,4 +1,5 @@
 #include "checkprocess.h"
+#include "externaltool.h"
 
 #include <QDir>
 #include <QFile>
@@ -105,6 +106,8 @@ QByteArray brokenLog(const QByteArray &log)
 
 void TestSarifValidation::initTestCase()
 {
+    BRACKWISE_REQUIRE_TOOL("npm", "npm");
+    BRACKWISE_REQUIRE_TOOL("node", "nodejs");
     QVERIFY(dir.isValid());
     QString failure;
     const QString installed = toolFolder() + "/node_modules/@microsoft/sarif-multitool";

@@ -1,9 +1,9 @@
 #include "checkprocess.h"
+#include "externaltool.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -64,9 +64,8 @@ void TestVimQuickfix::shouldJumpToEachFaultsCharacter()
 {
     QFETCH(QByteArray, page);
     QFETCH(QStringList, expected);
-    const QString vim = QStandardPaths::findExecutable("vim");
-    if (vim.isEmpty())
-        QSKIP("vim is not installed (Debian package vim-nox)");
+    BRACKWISE_REQUIRE_TOOL("vim", "vim-nox");
+    const QString vim = findTool("vim");
     const QString pagePath = dir.filePath("page.html");
     QVERIFY(writeFile(pagePath, page));
     QVERIFY(writeFile(dir.filePath("test.vim"), script));

@@ -1,5 +1,6 @@
+#include "externaltool.h"
+
 #include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -27,9 +28,8 @@ QString fixturePath(const QString &name)
 
 void TestNeovimClient::shouldShowDiagnosticsThatFollowEditsAndStopCleanly()
 {
-    const QString nvim = QStandardPaths::findExecutable("nvim");
-    if (nvim.isEmpty())
-        QSKIP("nvim is not installed (Debian package neovim)");
+    BRACKWISE_REQUIRE_TOOL("nvim", "neovim");
+    const QString nvim = findTool("nvim");
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString page = dir.filePath("page.html");

@@ -1,7 +1,8 @@
+#include "externaltool.h"
+
 #include <QDir>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -68,7 +69,7 @@ Run run(const QString &program, const QStringList &arguments, const QString &dir
 
 QString tool(const char *name)
 {
-    return QStandardPaths::findExecutable(QLatin1String(name));
+    return findTool(QLatin1String(name));
 }
 
 QStringList manPages()
@@ -133,8 +134,7 @@ const QStringList acceptedLintianTags = {QStringLiteral("bogus-mail-host"),
 
 void TestDebianPackage::initTestCase()
 {
-    if (tool("dpkg-deb").isEmpty())
-        QSKIP("dpkg-deb is not installed: no Debian system");
+    BRACKWISE_REQUIRE_TOOL("dpkg-deb", "dpkg");
     QVERIFY(work.isValid());
     const Run architecture = run(tool("dpkg"), {QStringLiteral("--print-architecture")});
     QCOMPARE(architecture.exitCode, 0);
@@ -259,8 +259,8 @@ void TestDebianPackage::shouldRunUnpackedCheckerOnFixture()
 
 void TestDebianPackage::shouldPassLintianWithoutErrorsOrWarnings()
 {
+    BRACKWISE_REQUIRE_TOOL("lintian", "lintian");
     const QString lintian = tool("lintian");
-    QVERIFY2(!lintian.isEmpty(), "lintian is not installed");
     const Run result = run(lintian, {QStringLiteral("--info"), package});
     qInfo().noquote() << result.out;
     QStringList faults;
@@ -277,8 +277,8 @@ void TestDebianPackage::shouldPassLintianWithoutErrorsOrWarnings()
 // Hints count too: they name things the menus of some desktops get wrong.
 void TestDebianPackage::shouldHoldValidDesktopEntry()
 {
+    BRACKWISE_REQUIRE_TOOL("desktop-file-validate", "desktop-file-utils");
     const QString validate = tool("desktop-file-validate");
-    QVERIFY2(!validate.isEmpty(), "desktop-file-validate is not installed");
     const Run result =
         run(validate, {unpacked(QStringLiteral("usr/share/applications/brackwise.desktop"))});
     QCOMPARE(result.out + result.err, QByteArray());
@@ -295,8 +295,7 @@ void TestDebianPackage::shouldRenderManPageWithoutWarnings_data()
 void TestDebianPackage::shouldRenderManPageWithoutWarnings()
 {
     QFETCH(QString, page);
-    const QString man = tool("man");
-    QVERIFY2(!man.isEmpty(), "man is not installed (man-db)");
+    BRACKWISE_REQUIRE_TOOL("man", "man-db");
     const Run result =
         renderManPage(unpacked(QStringLiteral("usr/share/man/man1/%1.1.gz").arg(page)), 80,
                       {QStringLiteral("--warnings=w")});

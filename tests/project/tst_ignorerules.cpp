@@ -1,4 +1,5 @@
 #include "checkprocess.h"
+#include "externaltool.h"
 #include "ignorerules.h"
 
 #include <QtTest>
@@ -201,6 +202,7 @@ void IgnoreRulesTest::shouldIgnoreWhatGitIgnores()
 {
     if (gitCannotRunHere())
         QSKIP(gitCannotRunReason);
+    BRACKWISE_REQUIRE_TOOL("git", "git");
     QFETCH(Files, files);
     QTemporaryDir home;
     QTemporaryDir directory;
@@ -239,6 +241,7 @@ void IgnoreRulesTest::shouldExcludeAsGitIgnores()
 {
     if (gitCannotRunHere())
         QSKIP(gitCannotRunReason);
+    BRACKWISE_REQUIRE_TOOL("git", "git");
     QFETCH(QStringList, patterns);
     QFETCH(QStringList, pages);
     QTemporaryDir home;
@@ -298,6 +301,7 @@ void IgnoreRulesTest::shouldFindTheRepository()
 {
     if (gitCannotRunHere())
         QSKIP(gitCannotRunReason);
+    BRACKWISE_REQUIRE_TOOL("git", "git");
     QTemporaryDir home;
     QTemporaryDir directory;
     const QString main = directory.path() + "/main";

@@ -1,8 +1,8 @@
+#include "externaltool.h"
 #include "resourcefile.h"
 #include "versionnode.h"
 
 #include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <QtTest>
@@ -64,7 +64,7 @@ quint16 wordAt(const QByteArray &bytes, int offset)
 
 QByteArray compileResources(const QString &outputPath)
 {
-    const QString program = QStandardPaths::findExecutable(QLatin1String(windres));
+    const QString program = findTool(QLatin1String(windres));
     QProcess process;
     // The icon's path in the .rc is relative to the .rc's folder.
     process.setWorkingDirectory(QStringLiteral(BRACKWISE_APP_DIR));
@@ -81,8 +81,7 @@ QByteArray compileResources(const QString &outputPath)
 
 void TestWindowsResources::initTestCase()
 {
-    if (QStandardPaths::findExecutable(QLatin1String(windres)).isEmpty())
-        QSKIP("x86_64-w64-mingw32-windres is not installed (binutils-mingw-w64-x86-64)");
+    BRACKWISE_REQUIRE_TOOL("x86_64-w64-mingw32-windres", "binutils-mingw-w64-x86-64");
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QByteArray bytes = compileResources(dir.filePath(QStringLiteral("brackwise.res")));

@@ -1,3 +1,4 @@
+#include "externaltool.h"
 #include "winerun.h"
 
 #include <QDir>
@@ -66,7 +67,8 @@ void WindowsOutputsTest::shouldEqualLinuxOutput()
     QFETCH(QString, format);
     QFETCH(QByteArray, input);
     if (!QFileInfo(QStringLiteral(REAL_PAGES_DIR)).isDir())
-        QSKIP("the tree of real pages is not installed");
+        BRACKWISE_LACKING("the tree of real pages is not installed (Debian package "
+                          "qtbase5-doc-html)");
 
     const CheckRun linux = runCheck(arguments, input, folder);
     const CheckRun windows = runUnderWine(QStringLiteral(WINDOWS_CHECK), arguments, input, folder);
