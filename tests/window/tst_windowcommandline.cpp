@@ -64,8 +64,10 @@ void WindowCommandLineTest::shouldAnswerWithoutDisplay_data()
     QTest::addColumn<QByteArray>("err");      // standard error, whole
 
     const QByteArray version = "brackwise " BRACKWISE_VERSION "\n";
+    // Qt names the program as it was started, with the system's separators.
     const QByteArray usage =
-        "Usage: " + QFile::encodeName(BRACKWISE_WINDOW_PATH) + " [options] [FILE]\n";
+        "Usage: " + QDir::toNativeSeparators(BRACKWISE_WINDOW_PATH).toLocal8Bit() +
+        " [options] [FILE]\n";
     QTest::newRow("--version") << QStringList{"--version"} << 0 << version << QByteArray();
     QTest::newRow("-v") << QStringList{"-v"} << 0 << version << QByteArray();
     QTest::newRow("--version after a Qt option")
