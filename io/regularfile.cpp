@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <cerrno>
 
 #include <fcntl.h>
@@ -114,6 +115,14 @@ std::optional<QByteArray> readRegularFile(const QString &fileName, qint64 maxSiz
 {
     const OpenFile file(fileName);
     FileStatus status;
+#ifdef Q_OS_WIN
+    // Windows opens no folder as a file, where POSIX opens it and tells by
+    // its status: say the same.
+    if (file.fd < 0 && QFileInfo(fileName).isDir()) {
+        error = tr("not a regular file but %1").arg(tr("a directory"));
+        return std::nullopt;
+    }
+#endif
     if (file.fd < 0 || statusOf(file.fd, status) != 0) {
         error = qt_error_string(errno);
         return std::nullopt;
