@@ -145,18 +145,23 @@ QByteArray summaryLine(const RunTally &tally)
 // With --suppress-all the checked files' counts replace theirs; with
 // --prune-suppressions they lower them, and the entries of files that are
 // gone are dropped. Each baseline touched is written again.
+// Kinds that --prune-suppressions does not know are kept, each told in
+// notices.
 bool updateBaselines(const CheckOptions &options, const RunTally &tally, ProjectSettings &project,
-                     QString &error)
+                     QStringList &notices, QString &error)
 {
     std::map<QString, Baseline> &baselines = project.baselines();
     std::set<QString> touched;
     for (const RunTally::BaselineCounts &file : tally.baselineCounts) {
         Baseline &baseline = baselines[file.baselineFile];
-        if (options.project.suppressAll)
-            baseline.setCounts(file.key, file.counts);
-        else
-            baseline.lowerCounts(file.key, file.counts);
         touched.insert(file.baselineFile);
+        if (options.project.suppressAll) {
+            baseline.setCounts(file.key, file.counts);
+            continue;
+        }
+        for (const QString &kind : baseline.lowerCounts(file.key, file.counts))
+            notices << tr("kept the count of '%1' for '%2' in '%3': no fault kind has that name")
+                           .arg(kind, file.key, file.baselineFile);
     }
     for (const QString &fileName : touched) {
         Baseline &baseline = baselines[fileName];
@@ -393,8 +398,13 @@ ExitStatus runOn(const CheckOptions &options, ProjectSettings &project, OutputWr
     if (out.failed() || !out.flush())
         return writeFailed(options, out, err);
 
-    if ((options.project.suppressAll || options.project.pruneSuppressions) &&
-        !updateBaselines(options, printer.tally, project, error)) {
+    QStringList notices;
+    const bool baselinesWritten =
+        !(options.project.suppressAll || options.project.pruneSuppressions) ||
+        updateBaselines(options, printer.tally, project, notices, error);
+    for (const QString &notice : notices)
+        err.write(messageLine(notice));
+    if (!baselinesWritten) {
         err.write(messageLine(error));
         return CheckFailed;
     }

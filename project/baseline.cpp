@@ -1,7 +1,12 @@
 #include "baseline.h"
 
+#include "regularfile.h"
+#include "severity.h"
+
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSaveFile>
@@ -29,6 +34,38 @@ std::optional<Baseline::Counts> countsOf(const QJsonObject &kinds)
     return counts;
 }
 
+// Where a link leads, links followed as far as they go, also when the last
+// one leads nowhere; empty for a file that is no link.
+QString linkTarget(const QString &fileName)
+{
+    QFileInfo info(fileName);
+    if (!info.isSymLink())
+        return QString();
+    const QString canonical = info.canonicalFilePath();
+    if (!canonical.isEmpty())
+        return canonical;
+    for (int hops = 0; hops < 40 && info.isSymLink(); ++hops)
+        info.setFile(info.symLinkTarget());
+    const QString folder = info.absoluteDir().canonicalPath();
+    return folder.isEmpty() ? QDir::cleanPath(info.absoluteFilePath())
+                            : QDir(folder).filePath(info.fileName());
+}
+
+// False, with the reason in error, when the baseline is a link that leads out
+// of the folder it lies in.
+bool staysInItsFolder(const QString &fileName, QString &error)
+{
+    const QString target = linkTarget(fileName);
+    if (target.isEmpty())
+        return true;
+    const QString folder = QFileInfo(fileName).absoluteDir().canonicalPath();
+    if (target.startsWith(QDir(folder).filePath(QString())))
+        return true;
+    error = tr("'%1' is a link to '%2', outside its folder: a baseline is the project's own")
+                .arg(fileName, target);
+    return false;
+}
+
 } // namespace
 
 QString Baseline::defaultFileName()
@@ -38,14 +75,16 @@ QString Baseline::defaultFileName()
 
 std::optional<Baseline> Baseline::read(const QString &fileName, QString &error)
 {
-    QFile file(fileName);
-    if (!file.exists())
+    if (!staysInItsFolder(fileName, error))
+        return std::nullopt;
+    if (!QFileInfo::exists(fileName))
         return Baseline();
-    if (!file.open(QIODevice::ReadOnly)) {
-        error = tr("cannot read '%1': %2").arg(fileName, file.errorString());
+    const std::optional<QByteArray> json = readRegularFile(fileName, maxFileSize, error);
+    if (!json) {
+        error = tr("cannot read '%1': %2").arg(fileName, error);
         return std::nullopt;
     }
-    std::optional<Baseline> baseline = fromJson(file.readAll(), error);
+    std::optional<Baseline> baseline = fromJson(*json, error);
     if (!baseline)
         error = tr("'%1': %2").arg(fileName, error);
     return baseline;
@@ -93,6 +132,8 @@ QByteArray Baseline::toJson() const
 
 bool Baseline::write(const QString &fileName, QString &error) const
 {
+    if (!staysInItsFolder(fileName, error))
+        return false;
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly) || file.write(toJson()) < 0 || !file.commit()) {
         error = tr("cannot write '%1': %2").arg(fileName, file.errorString());
@@ -129,14 +170,20 @@ void Baseline::setCounts(const QString &file, const Counts &counts)
         entries[file] = kept;
 }
 
-void Baseline::lowerCounts(const QString &file, const Counts &counts)
+QStringList Baseline::lowerCounts(const QString &file, const Counts &counts)
 {
     Counts lowered = this->counts(file);
+    QStringList unknown;
     for (auto &[kind, count] : lowered) {
+        if (!faultKindFromName(kind)) {
+            unknown.append(kind);
+            continue;
+        }
         const auto now = counts.find(kind);
         count = std::min(count, now == counts.end() ? 0 : now->second);
     }
     setCounts(file, lowered);
+    return unknown;
 }
 
 void Baseline::removeFile(const QString &file)

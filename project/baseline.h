@@ -21,8 +21,13 @@ public:
     // The file name used next to brackwise.toml: "brackwise-suppressions.json".
     static QString defaultFileName();
 
+    // The largest baseline read: the counts of a million pages and more.
+    static const qint64 maxFileSize = 256 * 1024 * 1024;
+
     // A missing file is an empty baseline; a file that cannot be read or is
-    // not such a document is nothing, with the reason in error.
+    // not such a document is nothing, with the reason in error. So is a
+    // baseline that is a link to a file outside its own folder: a committed
+    // link must not make --suppress-all write elsewhere.
     static std::optional<Baseline> read(const QString &fileName, QString &error);
     static std::optional<Baseline> fromJson(const QByteArray &json, QString &error);
 
@@ -38,8 +43,10 @@ public:
     // The file's counts replaced by these; kinds without faults are left out
     // and so is a file without any.
     void setCounts(const QString &file, const Counts &counts);
-    // The file's counts lowered to these where they are smaller.
-    void lowerCounts(const QString &file, const Counts &counts);
+    // The file's counts lowered to these where they are smaller. A kind that
+    // is no fault kind (a typo, or a kind of a later version) is kept as it
+    // is, and returned, to be told.
+    QStringList lowerCounts(const QString &file, const Counts &counts);
     void removeFile(const QString &file);
 
     QVector<QString> files() const;

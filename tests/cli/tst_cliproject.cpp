@@ -8,6 +8,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
 using Files = QMap<QString, QByteArray>; // path in the tree, content
 Q_DECLARE_METATYPE(Files)
 
@@ -84,6 +88,9 @@ private slots:
     void shouldHideFaultsByDirectives();
     void shouldAdoptWithBaselineThenSeeNewFaults();
     void shouldPruneTheBaseline();
+    void shouldKeepKindsItDoesNotKnowWhenPruning();
+    void shouldRefuseABaselineThatIsNoFileOfTheProject_data();
+    void shouldRefuseABaselineThatIsNoFileOfTheProject();
     void shouldMarkSuppressedResultsInSarif();
     void shouldPrintTheConfigInForce_data();
     void shouldPrintTheConfigInForce();
@@ -481,6 +488,79 @@ void TestCliProject::shouldPruneTheBaseline()
              shownTextLines("./a.html:1:1: error: Element <div> is not closed.\n"
                             "./a.html:2:1: error: Element <div> is not closed.\n"
                             "./new.html:1:1: warning: Tag <widget> is in neither tag list.\n"));
+}
+
+// A misspelt kind loses no count: it is kept as written, and said.
+void TestCliProject::shouldKeepKindsItDoesNotKnowWhenPruning()
+{
+    const QByteArray baseline = "{\n"
+                                "    \"a.html\": {\n"
+                                "        \"unclosed-element\": {\n"
+                                "            \"count\": 2\n"
+                                "        },\n"
+                                "        \"unclosed-elemnt\": {\n"
+                                "            \"count\": 3\n"
+                                "        }\n"
+                                "    }\n"
+                                "}\n";
+    const QString tree = makeTree(
+        dir,
+        {{"brackwise.toml", ""}, {"a.html", "<div>\n"}, {"brackwise-suppressions.json", baseline}});
+
+    const CheckRun prune = runCheck({"--prune-suppressions", "a.html"}, QByteArray(), tree);
+
+    QCOMPARE(prune.exitCode, 0);
+    QCOMPARE(prune.err, "brackwise-check: kept the count of 'unclosed-elemnt' for 'a.html' in '" +
+                            QFileInfo(tree).canonicalFilePath().toUtf8() +
+                            "/brackwise-suppressions.json': no fault kind has that name\n"
+                            "0 faults in 1 file\n");
+    QCOMPARE(readFile(tree + "/brackwise-suppressions.json"),
+             QByteArray(baseline).replace("\"count\": 2", "\"count\": 1"));
+}
+
+void TestCliProject::shouldRefuseABaselineThatIsNoFileOfTheProject_data()
+{
+    QTest::addColumn<QString>("target"); // of the link brackwise-suppressions.json
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("reason");
+
+    const QByteArray outside = "outside its folder: a baseline is the project's own";
+    QTest::newRow("a link out of the project, written by --suppress-all")
+        << "../outside/settings.json" << QStringList{"--suppress-all", "a.html"} << outside;
+    QTest::newRow("a link out of the project, read")
+        << "../outside/settings.json" << QStringList{"a.html"} << outside;
+    QTest::newRow("a dangling link out of the project, written by --suppress-all")
+        << "../outside/none.json" << QStringList{"--suppress-all", "a.html"} << outside;
+    QTest::newRow("a device that never ends") << "/dev/zero" << QStringList{"a.html"} << outside;
+    QTest::newRow("a FIFO in the project, never waited on")
+        << "baseline.fifo" << QStringList{"a.html"} << QByteArray("not a regular file but a FIFO");
+}
+
+void TestCliProject::shouldRefuseABaselineThatIsNoFileOfTheProject()
+{
+#ifdef Q_OS_UNIX
+    QFETCH(QString, target);
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, reason);
+    const QString top = makeTree(dir, {{"outside/settings.json", "{}\n"},
+                                       {"project/brackwise.toml", ""},
+                                       {"project/a.html", "<div>\n"}});
+    const QString tree = top + "/project";
+    QVERIFY(::mkfifo(QFile::encodeName(tree + "/baseline.fifo").constData(), 0600) == 0);
+    QVERIFY(QFile::link(target, tree + "/brackwise-suppressions.json"));
+    const QMap<QString, QByteArray> before = filefixtures::snapshot(top + "/outside");
+
+    const CheckRun run = runCheck(arguments, QByteArray(), tree);
+
+    QVERIFY(run.finished);
+    QCOMPARE(run.exitCode, 2);
+    QVERIFY2(run.err.startsWith("brackwise-check: "), run.err.constData());
+    QVERIFY2(run.err.contains(reason), run.err.constData());
+    QCOMPARE(run.err.count('\n'), 1);
+    QCOMPARE(filefixtures::snapshot(top + "/outside"), before);
+#else
+    QSKIP("symbolic links and FIFOs of POSIX");
+#endif
 }
 
 void TestCliProject::shouldMarkSuppressedResultsInSarif()

@@ -163,17 +163,25 @@ void BaselineTest::shouldLowerCounts_data()
     QTest::addColumn<Counts>("before");
     QTest::addColumn<Counts>("found");
     QTest::addColumn<Counts>("after");
+    QTest::addColumn<QStringList>("unknown"); // kinds kept as they are
 
     QTest::newRow("fewer faults: lowered")
-        << Counts{{"unknown-tag", 5}} << Counts{{"unknown-tag", 2}} << Counts{{"unknown-tag", 2}};
+        << Counts{{"unknown-tag", 5}} << Counts{{"unknown-tag", 2}} << Counts{{"unknown-tag", 2}}
+        << QStringList();
     QTest::newRow("more faults: kept, never raised")
-        << Counts{{"unknown-tag", 1}} << Counts{{"unknown-tag", 4}} << Counts{{"unknown-tag", 1}};
+        << Counts{{"unknown-tag", 1}} << Counts{{"unknown-tag", 4}} << Counts{{"unknown-tag", 1}}
+        << QStringList();
     QTest::newRow("a kind fixed: dropped")
         << Counts{{"unknown-tag", 1}, {"unclosed-element", 2}} << Counts{{"unclosed-element", 2}}
-        << Counts{{"unclosed-element", 2}};
+        << Counts{{"unclosed-element", 2}} << QStringList();
     QTest::newRow("a new kind: not added")
         << Counts{{"unknown-tag", 1}} << Counts{{"unknown-tag", 1}, {"unclosed-comment", 1}}
-        << Counts{{"unknown-tag", 1}};
+        << Counts{{"unknown-tag", 1}} << QStringList();
+    QTest::newRow("a kind of no name known: kept as it is, and told")
+        << Counts{{"unclosed-elemnt", 3}, {"unclosed-element", 2}}
+        << Counts{{"unclosed-element", 1}}
+        << Counts{{"unclosed-elemnt", 3}, {"unclosed-element", 1}}
+        << QStringList{"unclosed-elemnt"};
 }
 
 void BaselineTest::shouldLowerCounts()
@@ -181,9 +189,10 @@ void BaselineTest::shouldLowerCounts()
     QFETCH(Counts, before);
     QFETCH(Counts, found);
     QFETCH(Counts, after);
+    QFETCH(QStringList, unknown);
     Baseline baseline;
     baseline.setCounts("a.html", before);
-    baseline.lowerCounts("a.html", found);
+    QCOMPARE(baseline.lowerCounts("a.html", found), unknown);
     QCOMPARE(baseline.counts("a.html"), after);
 }
 
