@@ -129,9 +129,6 @@ std::optional<std::vector<DirectoryEntry>> listDirectory(const QString &director
     return entries;
 }
 
-// The key of a file in a directory whose resolved name is resolvedDirectory:
-// since no directory link is followed, it is that name and the file's own,
-// except for a link to a file, which resolves on its own.
 bool hasGitignore(const std::vector<DirectoryEntry> &entries)
 {
     return std::any_of(entries.begin(), entries.end(),

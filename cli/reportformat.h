@@ -41,8 +41,8 @@ public:
     virtual ~ReportFormat() = default;
 
     virtual QByteArray documentStart() const { return QByteArray(); }
-    // The faults of one file in the order the check found them; empty when
-    // the format lists nothing for the file.
+    // The faults of one file, sorted by where they start; empty when the
+    // format lists nothing for the file.
     virtual QByteArray fileEntry(const QString &path, const QVector<Fault> &faults,
                                  const FaultPositions &positions,
                                  const FaultDetails &details) const = 0;
