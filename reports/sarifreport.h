@@ -2,7 +2,7 @@
 
 #include "reportformat.h"
 
-// One SARIF 2.1.0 log with one run: the six fault kinds as rules, one result
+// One SARIF 2.1.0 log with one run: the fault kinds as rules, one result
 // a line, and the paths that could not be read as notifications of the
 // run's invocation. Relative paths are relative to %SRCROOT%, the working
 // directory; standard input is file:///dev/stdin.

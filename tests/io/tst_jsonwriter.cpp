@@ -1,6 +1,7 @@
 #include "codeunits.h"
 #include "jsonwriter.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QtTest>
 
@@ -10,8 +11,9 @@
 using JsonWrite = std::function<void(JsonWriter &)>;
 Q_DECLARE_METATYPE(JsonWrite)
 
-// The JSON text the writer gives: strings a client of any kind can read,
-// numbers, and the commas between members and elements.
+// The JSON text the writer gives: strings a client of any kind can read, or
+// strings as Qt's own writer gives them; numbers, truth values, and the commas
+// between members and elements.
 class TestJsonWriter : public QObject
 {
     Q_OBJECT
@@ -19,6 +21,8 @@ class TestJsonWriter : public QObject
 private slots:
     void shouldWriteStringsAsValidEscapedUtf8_data();
     void shouldWriteStringsAsValidEscapedUtf8();
+    void shouldWriteStringsAsQtDoes_data();
+    void shouldWriteStringsAsQtDoes();
     void shouldSeparateMembersAndElements_data();
     void shouldSeparateMembersAndElements();
 };
@@ -90,6 +94,34 @@ void TestJsonWriter::shouldWriteStringsAsValidEscapedUtf8()
     QCOMPARE(error.error, QJsonParseError::NoError);
 }
 
+void TestJsonWriter::shouldWriteStringsAsQtDoes_data()
+{
+    QTest::addColumn<QVector<QString>>("texts");
+
+    QVector<QString> alone;
+    for (int unit = 0; unit <= 0xffff; ++unit)
+        alone.append(codeUnits({'x', char16_t(unit), 'y'}));
+    QTest::newRow("every code unit alone, lone surrogates too") << alone;
+    QTest::newRow("surrogates in pairs and out of them")
+        << QVector<QString>{codeUnits({0xd83d, 0xde00}), codeUnits({0xdbff, 0xdfff, 'a'}),
+                            codeUnits({0xde00, 0xd83d}), codeUnits({'a', 0xd800}),
+                            codeUnits({0xd800, 0xd800, 0xdc00})};
+    QTest::newRow("words") << QVector<QString>{QString(), "<p class=\"a\\b\">", "\r\n\t"};
+}
+
+void TestJsonWriter::shouldWriteStringsAsQtDoes()
+{
+    QFETCH(QVector<QString>, texts);
+    for (const QString &text : texts) {
+        JsonWriter json(JsonWriter::Strings::AsQtWrites);
+        json.beginArray();
+        json.value(text);
+        json.endArray();
+        const QByteArray byQt = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
+        QCOMPARE(json.take(), byQt);
+    }
+}
+
 void TestJsonWriter::shouldSeparateMembersAndElements_data()
 {
     QTest::addColumn<JsonWrite>("write");
@@ -115,8 +147,17 @@ void TestJsonWriter::shouldSeparateMembersAndElements_data()
         json.key(QLatin1String("d"));
         json.beginObject();
         json.endObject();
+        json.key(QLatin1String("e"));
+        json.value(true);
+        json.key(QLatin1String("f"));
+        json.value(false);
+        json.key(QLatin1String("g"));
+        json.value(QLatin1String("l\xe4\"t"));
+        json.key(QLatin1String("h"));
+        json.rawValue(R"({"made":[1]})");
         json.endObject();
-    }) << QByteArray(R"({"a":1,"b":"x","c":[],"d":{}})");
+    }) << QByteArray("{\"a\":1,\"b\":\"x\",\"c\":[],\"d\":{},\"e\":true,\"f\":false,"
+                     "\"g\":\"l\xc3\xa4\\\"t\",\"h\":{\"made\":[1]}}");
     QTest::newRow("objects in an array, nested") << JsonWrite([](JsonWriter &json) {
         json.beginArray();
         for (int i = 0; i < 3; ++i) {

@@ -19,10 +19,38 @@ char *writeEscaped(char *out, char16_t unit)
 {
     *out++ = '\\';
     *out++ = 'u';
-    *out++ = '0';
-    *out++ = '0';
-    *out++ = hexDigits[unit >> 4];
+    *out++ = hexDigits[unit >> 12];
+    *out++ = hexDigits[(unit >> 8) & 0xf];
+    *out++ = hexDigits[(unit >> 4) & 0xf];
     *out++ = hexDigits[unit & 0xf];
+    return out;
+}
+
+// A C0 control character as Qt writes it: the five that JSON names short.
+char *writeShortEscaped(char *out, char16_t unit)
+{
+    char named = 0;
+    switch (unit) {
+    case '\b':
+        named = 'b';
+        break;
+    case '\f':
+        named = 'f';
+        break;
+    case '\n':
+        named = 'n';
+        break;
+    case '\r':
+        named = 'r';
+        break;
+    case '\t':
+        named = 't';
+        break;
+    default:
+        return writeEscaped(out, unit);
+    }
+    *out++ = '\\';
+    *out++ = named;
     return out;
 }
 
@@ -108,23 +136,52 @@ void JsonWriter::value(int number)
     afterValue = true;
 }
 
+void JsonWriter::value(bool truth)
+{
+    startValue();
+    bytes.append(truth ? "true" : "false");
+    afterValue = true;
+}
+
 void JsonWriter::value(QStringView text)
 {
     startValue();
-    writeString(text);
+    const auto *units = reinterpret_cast<const char16_t *>(text.utf16());
+    writeString(units, units + text.size());
+    afterValue = true;
+}
+
+void JsonWriter::value(QLatin1String text)
+{
+    startValue();
+    const auto *units = reinterpret_cast<const unsigned char *>(text.data());
+    writeString(units, units + text.size());
+    afterValue = true;
+}
+
+void JsonWriter::nextLine()
+{
+    if (afterValue)
+        bytes.append(",\n", 2);
+    afterValue = false;
+}
+
+void JsonWriter::rawValue(const QByteArray &json)
+{
+    startValue();
+    bytes.append(json);
     afterValue = true;
 }
 
 // Writes into room made for the worst case, then gives back what was unused:
 // one pass over the text, and no growth check per character.
-void JsonWriter::writeString(QStringView text)
+template <typename Unit> void JsonWriter::writeString(const Unit *unit, const Unit *end)
 {
     const int start = bytes.size();
-    bytes.resize(start + 2 + int(text.size()) * mostBytesPerUnit);
+    bytes.resize(start + 2 + int(end - unit) * mostBytesPerUnit);
     char *out = bytes.data() + start;
     *out++ = '"';
-    const char16_t *unit = reinterpret_cast<const char16_t *>(text.utf16());
-    const char16_t *const end = unit + text.size();
+    const bool asQt = strings == Strings::AsQtWrites;
     for (; unit != end; ++unit) {
         const char16_t c = *unit;
         if (c < 0x80 && c >= 0x20 && c != '"' && c != '\\' && c != 0x7f) {
@@ -132,13 +189,15 @@ void JsonWriter::writeString(QStringView text)
         } else if (c == '"' || c == '\\') {
             *out++ = '\\';
             *out++ = char(c);
-        } else if (isControl(c)) {
+        } else if (asQt && c < 0x20) {
+            out = writeShortEscaped(out, c);
+        } else if (!asQt && isControl(c)) {
             out = writeEscaped(out, c);
-        } else if (isHighSurrogate(c) && unit + 1 != end && isLowSurrogate(unit[1])) {
+        } else if (isHighSurrogate(c) && unit + 1 != end && isLowSurrogate(char16_t(unit[1]))) {
             out = writeUtf8(out, 0x10000 + ((char32_t(c) - 0xd800) << 10) + (unit[1] - 0xdc00));
             ++unit;
         } else if (isHighSurrogate(c) || isLowSurrogate(c)) {
-            out = writeUtf8(out, 0xfffd);
+            out = asQt ? writeEscaped(out, c) : writeUtf8(out, 0xfffd);
         } else {
             out = writeUtf8(out, c);
         }

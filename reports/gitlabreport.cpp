@@ -1,10 +1,10 @@
 #include "gitlabreport.h"
 
+#include "jsonwriter.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QHash>
-#include <QJsonDocument>
-#include <QJsonObject>
 
 namespace {
 
@@ -21,19 +21,31 @@ QString fingerprint(const QString &path, const QString &kind, const QString &tag
     return QString::fromLatin1(hash.result().toHex());
 }
 
-QJsonObject issue(const QString &path, const Fault &fault, bool warning, int line, int rank)
+// The members in the order of their names, as Qt's JSON objects kept them.
+void writeIssue(JsonWriter &json, const QString &path, const Fault &fault, bool warning, int line,
+                int rank)
 {
     const QString kind = faultKindName(fault.kind);
-    const QJsonObject location{
-        {QStringLiteral("path"), path},
-        {QStringLiteral("lines"), QJsonObject{{QStringLiteral("begin"), line}}}};
-    return QJsonObject{
-        {QStringLiteral("description"), faultMessage(fault)},
-        {QStringLiteral("check_name"), kind},
-        {QStringLiteral("severity"), warning ? QStringLiteral("minor") : QStringLiteral("major")},
-        {QStringLiteral("location"), location},
-        {QStringLiteral("fingerprint"), fingerprint(path, kind, fault.tag, rank)},
-    };
+    json.beginObject();
+    json.key(QLatin1String("check_name"));
+    json.value(kind);
+    json.key(QLatin1String("description"));
+    json.value(faultMessage(fault));
+    json.key(QLatin1String("fingerprint"));
+    json.value(fingerprint(path, kind, fault.tag, rank));
+    json.key(QLatin1String("location"));
+    json.beginObject();
+    json.key(QLatin1String("lines"));
+    json.beginObject();
+    json.key(QLatin1String("begin"));
+    json.value(line);
+    json.endObject();
+    json.key(QLatin1String("path"));
+    json.value(path);
+    json.endObject();
+    json.key(QLatin1String("severity"));
+    json.value(warning ? QLatin1String("minor") : QLatin1String("major"));
+    json.endObject();
 }
 
 } // namespace
@@ -46,15 +58,12 @@ QByteArray GitlabReport::fileEntry(const QString &path, const QVector<Fault> &fa
     // fingerprints, which then stay the same on every system.
     const QString repositoryPath = QDir::fromNativeSeparators(path);
     QHash<QPair<int, QString>, int> seen; // faults so far of each kind and tag
-    QByteArray entry;
+    JsonWriter json(JsonWriter::Strings::AsQtWrites);
     for (const Fault &fault : faults) {
         const int rank = seen[qMakePair(int(fault.kind), fault.tag)]++;
         const int line = positions.lineColumnAt(fault.offset).line;
-        if (!entry.isEmpty())
-            entry += ",\n";
-        entry +=
-            QJsonDocument(issue(repositoryPath, fault, details.isWarning(fault.kind), line, rank))
-                .toJson(QJsonDocument::Compact);
+        json.nextLine();
+        writeIssue(json, repositoryPath, fault, details.isWarning(fault.kind), line, rank);
     }
-    return entry;
+    return json.take();
 }
