@@ -76,8 +76,8 @@ static_assert(rowsInOrder(), "the rows of the fault kinds follow the order of Fa
 constexpr bool rowsComplete()
 {
     for (const FaultKindRow &row : rows) {
-        if (!row.id || !row.name || !row.message || !row.shortDescription ||
-            !row.fullDescription || !row.help || row.severity == Severity::Off ||
+        if (!row.id || !row.name || !row.message || !row.shortDescription || !row.fullDescription ||
+            !row.help || row.severity == Severity::Off ||
             (row.mark != SpanStyle::Error && row.mark != SpanStyle::Unknown))
             return false;
     }

@@ -6,8 +6,7 @@
 namespace {
 
 // The members in the order of their names, as Qt's JSON objects kept them.
-void writeFault(JsonWriter &json, const Fault &fault, const FaultPositions &positions,
-                bool warning)
+void writeFault(JsonWriter &json, const Fault &fault, const FaultPositions &positions, bool warning)
 {
     const LineColumn at = positions.lineColumnAt(fault.offset);
     json.beginObject();

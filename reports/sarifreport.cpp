@@ -129,8 +129,7 @@ void writeSuppressions(JsonWriter &json, const FaultSuppression &suppression)
 }
 
 void writeResult(JsonWriter &json, const Fault &fault, const QByteArray &artifact,
-                 const FaultPositions &positions, bool warning,
-                 const FaultSuppression &suppression)
+                 const FaultPositions &positions, bool warning, const FaultSuppression &suppression)
 {
     json.beginObject();
     json.key(QLatin1String("level"));

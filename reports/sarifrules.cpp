@@ -52,5 +52,5 @@ int sarifRuleIndex(FaultKind kind)
 QLatin1String sarifLevel(FaultKind kind)
 {
     return faultKindRow(kind).severity == Severity::Warning ? QLatin1String("warning")
-                                                             : QLatin1String("error");
+                                                            : QLatin1String("error");
 }

@@ -36,9 +36,9 @@ struct FormatName
 };
 
 const FormatName formats[] = {
-    {OutputFormat::Text, "text"},       {OutputFormat::Json, "json"},
-    {OutputFormat::Sarif, "sarif"},     {OutputFormat::Checkstyle, "checkstyle"},
-    {OutputFormat::Gitlab, "gitlab"},   {OutputFormat::Github, "github"},
+    {OutputFormat::Text, "text"},     {OutputFormat::Json, "json"},
+    {OutputFormat::Sarif, "sarif"},   {OutputFormat::Checkstyle, "checkstyle"},
+    {OutputFormat::Gitlab, "gitlab"}, {OutputFormat::Github, "github"},
 };
 
 Fault faultOf(FaultKind kind)
@@ -70,11 +70,7 @@ QJsonObject firstJsonFault(const QByteArray &output)
 {
     const int start = output.indexOf("\n{") + 1;
     const int end = output.indexOf('\n', start);
-    return jsonObject(output.mid(start, end - start))
-        .value("faults")
-        .toArray()
-        .first()
-        .toObject();
+    return jsonObject(output.mid(start, end - start)).value("faults").toArray().first().toObject();
 }
 
 void verifySarif(const QByteArray &output, const FaultKindRow &row, const QString &message)
@@ -184,8 +180,8 @@ void TestFaultKinds::shouldReachEveryOutput()
     }
     case OutputFormat::Github:
         QCOMPARE(QString::fromUtf8(output), "::" + level + " file=" + path +
-                                                ",line=2,col=1,endLine=2,endColumn=10,title=" +
-                                                id + "::" + message + "\n");
+                                                ",line=2,col=1,endLine=2,endColumn=10,title=" + id +
+                                                "::" + message + "\n");
         break;
     }
 }

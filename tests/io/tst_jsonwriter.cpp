@@ -102,10 +102,9 @@ void TestJsonWriter::shouldWriteStringsAsQtDoes_data()
     for (int unit = 0; unit <= 0xffff; ++unit)
         alone.append(codeUnits({'x', char16_t(unit), 'y'}));
     QTest::newRow("every code unit alone, lone surrogates too") << alone;
-    QTest::newRow("surrogates in pairs and out of them")
-        << QVector<QString>{codeUnits({0xd83d, 0xde00}), codeUnits({0xdbff, 0xdfff, 'a'}),
-                            codeUnits({0xde00, 0xd83d}), codeUnits({'a', 0xd800}),
-                            codeUnits({0xd800, 0xd800, 0xdc00})};
+    QTest::newRow("surrogates in pairs and out of them") << QVector<QString>{
+        codeUnits({0xd83d, 0xde00}), codeUnits({0xdbff, 0xdfff, 'a'}), codeUnits({0xde00, 0xd83d}),
+        codeUnits({'a', 0xd800}), codeUnits({0xd800, 0xd800, 0xdc00})};
     QTest::newRow("words") << QVector<QString>{QString(), "<p class=\"a\\b\">", "\r\n\t"};
 }
 
@@ -135,29 +134,31 @@ void TestJsonWriter::shouldSeparateMembersAndElements_data()
         json.endArray();
         json.endArray();
     }) << QByteArray("[{},[]]");
-    QTest::newRow("members of every kind") << JsonWrite([](JsonWriter &json) {
-        json.beginObject();
-        json.key(QLatin1String("a"));
-        json.value(1);
-        json.key(QLatin1String("b"));
-        json.value(QStringLiteral("x"));
-        json.key(QLatin1String("c"));
-        json.beginArray();
-        json.endArray();
-        json.key(QLatin1String("d"));
-        json.beginObject();
-        json.endObject();
-        json.key(QLatin1String("e"));
-        json.value(true);
-        json.key(QLatin1String("f"));
-        json.value(false);
-        json.key(QLatin1String("g"));
-        json.value(QLatin1String("l\xe4\"t"));
-        json.key(QLatin1String("h"));
-        json.rawValue(R"({"made":[1]})");
-        json.endObject();
-    }) << QByteArray("{\"a\":1,\"b\":\"x\",\"c\":[],\"d\":{},\"e\":true,\"f\":false,"
-                     "\"g\":\"l\xc3\xa4\\\"t\",\"h\":{\"made\":[1]}}");
+    QTest::newRow("members of every kind")
+        << JsonWrite([](JsonWriter &json) {
+               json.beginObject();
+               json.key(QLatin1String("a"));
+               json.value(1);
+               json.key(QLatin1String("b"));
+               json.value(QStringLiteral("x"));
+               json.key(QLatin1String("c"));
+               json.beginArray();
+               json.endArray();
+               json.key(QLatin1String("d"));
+               json.beginObject();
+               json.endObject();
+               json.key(QLatin1String("e"));
+               json.value(true);
+               json.key(QLatin1String("f"));
+               json.value(false);
+               json.key(QLatin1String("g"));
+               json.value(QLatin1String("l\xe4\"t"));
+               json.key(QLatin1String("h"));
+               json.rawValue(R"({"made":[1]})");
+               json.endObject();
+           })
+        << QByteArray("{\"a\":1,\"b\":\"x\",\"c\":[],\"d\":{},\"e\":true,\"f\":false,"
+                      "\"g\":\"l\xc3\xa4\\\"t\",\"h\":{\"made\":[1]}}");
     QTest::newRow("objects in an array, nested") << JsonWrite([](JsonWriter &json) {
         json.beginArray();
         for (int i = 0; i < 3; ++i) {
