@@ -1,12 +1,11 @@
 #include "filecheck.h"
 
 #include "bytecolumns.h"
-#include "directives.h"
+#include "checkpage.h"
 #include "faultpoints.h"
 #include "inputbytes.h"
 #include "inputtext.h"
 #include "markupchecker.h"
-#include "pagefaults.h"
 #include "projectsettings.h"
 #include "textpositions.h"
 #include "utf8.h"
@@ -14,8 +13,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <algorithm>
-#include <numeric>
-#include <utility>
+#include <optional>
 
 namespace {
 
@@ -31,34 +29,13 @@ bool checksWithoutDecoding(const char *data, qint64 size)
     return !Utf8::startsWithByteOrderMark(data, size) && Utf8::isValid(data, size);
 }
 
-// The faults to report, by place: the matcher finds an element's unclosed
-// children before the element itself, and editors and readers want them in
-// the order of the text.
-template <typename Item> void sortByPlace(QVector<Fault> &faults, QVector<Item> &items)
-{
-    const auto byOffset = [](const Fault &a, const Fault &b) { return a.offset < b.offset; };
-    if (std::is_sorted(faults.begin(), faults.end(), byOffset))
-        return;
-    QVector<int> order(faults.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(),
-                     [&](int a, int b) { return faults.at(a).offset < faults.at(b).offset; });
-    QVector<Fault> sortedFaults;
-    QVector<Item> sortedItems;
-    for (int i : order) {
-        sortedFaults.append(faults.at(i));
-        sortedItems.append(items.at(i));
-    }
-    faults = std::move(sortedFaults);
-    items = std::move(sortedItems);
-}
-
 QString baselineKeyOf(const Input &input, const FileSettings &settings)
 {
     const QString path = namedPath(input);
     if (path.isEmpty())
         return QString();
-    return ProjectSettings::baselineKey(settings.baselineFile, QFileInfo(path).absoluteFilePath());
+    return FileSettingsResolver::baselineKey(settings.baselineFile,
+                                             QFileInfo(path).absoluteFilePath());
 }
 
 } // namespace
@@ -79,54 +56,37 @@ FileReport checkInput(const Input &input, const FileSettings &settings, const Re
             report.error = tr("read error");
         return report;
     }
-    CheckResult result;
-    QVector<TextPoint> points;
+    if (settings.needsKeys)
+        report.baselineKey = baselineKeyOf(input, settings);
+    PageChoice pageChoice;
+    pageChoice.reportUnusedDirectives = choice.reportUnusedDirectives;
+    pageChoice.baselineAll = choice.baselineAll;
+    pageChoice.countForBaseline = settings.needsKeys;
+    pageChoice.includeSuppressed = choice.includeSuppressed;
+    pageChoice.errorsOnly = choice.errorsOnly;
     QString text;
-    QVector<Directive> directives;
+    std::optional<TextPositions> textPositions;
+    CheckedPage page;
     const bool asBytes = checksWithoutDecoding(bytes.data(), bytes.size());
     if (asBytes) {
-        result = settings.checker->checkUtf8(bytes.data(), int(bytes.size()),
-                                             MarkupChecker::Points::Listed);
-        points = std::move(result.faultPoints);
-        directives = findDirectives(bytes.data(), int(bytes.size()));
+        page = checkPageUtf8(bytes.data(), int(bytes.size()), settings, report.baselineKey,
+                             pageChoice);
     } else {
         text = decodeInputText(bytes);
-        result = settings.checker->check(text);
-        directives = findDirectives(text);
+        textPositions.emplace(text);
+        page = checkPage(text, *textPositions, settings, report.baselineKey, pageChoice);
     }
     if (!bytes.intact()) {
         report.error = tr("the file shrank while it was read");
+        report.baselineKey.clear();
         return report;
     }
     report.baselineFile = settings.baselineFile;
-    if (settings.needsKeys)
-        report.baselineKey = baselineKeyOf(input, settings);
-    const TextPositions textPositions(text);
-    const PageFaultChoice pageChoice{choice.reportUnusedDirectives, choice.baselineAll,
-                                     settings.needsKeys};
-    PageFaults page =
-        asBytes ? pageFaults(std::move(result.faults), directives, FaultPoints(points),
-                             settings.severity, *settings.baseline, report.baselineKey, pageChoice,
-                             &points)
-                : pageFaults(std::move(result.faults), directives, textPositions, settings.severity,
-                             *settings.baseline, report.baselineKey, pageChoice);
     report.unbaselined = page.unbaselined;
-    const QVector<Fault> &faults = page.faults;
-
-    // Only faults that are shown count; warnings that --quiet leaves out do.
-    QVector<Fault> listed;
-    QVector<FaultSuppression> listedSuppressions;
-    for (int i = 0; i < faults.size(); ++i) {
-        const bool warning = settings.severity.isWarning(faults.at(i).kind);
-        const bool hidden = page.isHidden(i);
-        if (!hidden)
-            ++(warning ? report.warningCount : report.errorCount);
-        if ((hidden && !choice.includeSuppressed) || (warning && choice.errorsOnly))
-            continue;
-        listed.append(faults.at(i));
-        listedSuppressions.append(page.suppressions.at(i));
-    }
-    sortByPlace(listed, listedSuppressions);
+    report.errorCount = page.errorCount;
+    report.warningCount = page.warningCount;
+    const QVector<Fault> &listed = page.faults;
+    const QVector<FaultSuppression> &listedSuppressions = page.suppressions;
     report.faultCount = int(
         std::count_if(listedSuppressions.begin(), listedSuppressions.end(),
                       [](const FaultSuppression &s) { return s.kind == FaultSuppression::None; }));
@@ -134,19 +94,16 @@ FileReport checkInput(const Input &input, const FileSettings &settings, const Re
     const FaultDetails details{settings.severity, choice.includeSuppressed
                                                       ? listedSuppressions
                                                       : QVector<FaultSuppression>()};
-    if (asBytes) {
-        const FaultPoints positions(std::move(points));
-        report.output =
-            choice.byteColumns
-                ? writer.fileEntry(input.path, listed,
-                                   ByteColumns(listed, bytes.data(), bytes.size(), positions),
-                                   details)
-                : writer.fileEntry(input.path, listed, positions, details);
-    } else {
-        report.output = choice.byteColumns
-                            ? writer.fileEntry(input.path, listed,
-                                               ByteColumns(listed, text, textPositions), details)
-                            : writer.fileEntry(input.path, listed, textPositions, details);
-    }
+    const FaultPoints points(std::move(page.points));
+    const FaultPositions &positions =
+        asBytes ? static_cast<const FaultPositions &>(points) : *textPositions;
+    std::optional<ByteColumns> byteColumns;
+    if (choice.byteColumns && asBytes)
+        byteColumns.emplace(listed, bytes.data(), bytes.size(), positions);
+    else if (choice.byteColumns)
+        byteColumns.emplace(listed, text, positions);
+    report.output = writer.fileEntry(
+        input.path, listed,
+        byteColumns ? static_cast<const FaultPositions &>(*byteColumns) : positions, details);
     return report;
 }

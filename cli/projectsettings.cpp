@@ -23,16 +23,34 @@ ConfigLookup lookupFor(const CheckOptions &options)
     return ConfigLookup();
 }
 
-// The tag list file that gives the lists: --tags, the tags-file of the
-// brackwise.toml, or default.txt where it is merged; empty for none.
-QString tagListFileOf(const CheckOptions &options, const ConfigReading *reading)
+// The tag list file of the lists without brackwise.toml: --tags, or
+// default.txt where it is merged; empty for none.
+QString listFileWithoutConfig(const CheckOptions &options)
 {
     if (options.tagListFile)
         return *options.tagListFile;
-    if (reading)
-        return reading->config->tagsFile;
     const QString defaultFile = defaultTagListFile(QDir::currentPath());
     return QFileInfo::exists(defaultFile) ? defaultFile : QString();
+}
+
+// --tags holds for every file; without it the nearest brackwise.toml, or the
+// current directory's default.txt and baseline. --suppressions-location names
+// one baseline for all.
+FileSettingsChoice choiceOf(const CheckOptions &options)
+{
+    FileSettingsChoice choice;
+    choice.lookup = lookupFor(options);
+    choice.listsWithoutConfig = [&options](QString &error) {
+        return defaultTagLists(options, error);
+    };
+    choice.listsWithoutConfigEverywhere = options.tagListFile.has_value();
+    choice.listFileWithoutConfig = listFileWithoutConfig(options);
+    choice.markup = options.markup;
+    choice.folderWithoutConfig = QDir::currentPath();
+    choice.baselineFile = options.project.suppressionsFile;
+    choice.writesBaseline = options.project.suppressAll || options.project.pruneSuppressions;
+    choice.broken = FileSettingsChoice::Broken::Refuse;
+    return choice;
 }
 
 } // namespace
@@ -42,54 +60,12 @@ std::optional<TagLists> defaultTagLists(const CheckOptions &options, QString &er
     return tagListsInForce(options.tagListFile, QDir::currentPath(), error);
 }
 
-ProjectSettings::ProjectSettings(const CheckOptions &options)
-    : options(options), configs(lookupFor(options))
-{
-}
-
-const FileSettings *ProjectSettings::forDirectory(const QString &directory, QString &error)
-{
-    const ConfigReading *reading = configs.forDirectory(directory);
-    if (reading && !reading->config) {
-        error = reading->errors.first().text();
-        return nullptr;
-    }
-    const QString key = reading ? reading->config->fileName : QString();
-    auto found = byConfig.find(key);
-    if (found != byConfig.end())
-        return found->second.get();
-    auto settings = std::make_unique<FileSettings>();
-    const std::optional<TagLists> lists = !reading || options.tagListFile
-                                              ? defaultTagLists(options, error)
-                                              : reading->config->tagLists;
-    if (!lists)
-        return nullptr;
-    const QString tagListFile = tagListFileOf(options, reading);
-    if (!tagListFile.isEmpty() && !tagListFiles.contains(tagListFile))
-        tagListFiles.append(tagListFile);
-    settings->lists = *lists;
-    // The command line's option holds for every file; a configuration may
-    // allow omitted end tags for its own.
-    MarkupCheckOptions checkOptions = options.markup;
-    if (reading && reading->config->allowOmittedEndTags.value_or(false))
-        checkOptions.allowOmittedEndTags = true;
-    settings->checker =
-        std::make_unique<MarkupChecker>(lists->singleTags, lists->doubleTags, checkOptions);
-    if (reading)
-        settings->severity = reading->config->severity;
-    settings->baselineFile = baselineFileFor(directory);
-    settings->baseline = baselineAt(settings->baselineFile, error);
-    if (!settings->baseline)
-        return nullptr;
-    settings->needsKeys = !settings->baseline->isEmpty() || options.project.suppressAll ||
-                          options.project.pruneSuppressions;
-    return byConfig.emplace(key, std::move(settings)).first->second.get();
-}
+ProjectSettings::ProjectSettings(const CheckOptions &options) : resolver(choiceOf(options)) {}
 
 QStringList ProjectSettings::configErrors() const
 {
     QStringList errors;
-    for (const ConfigError &error : configs.errors())
+    for (const ConfigError &error : resolver.lookup().errors())
         errors.append(error.text());
     return errors;
 }
@@ -97,37 +73,11 @@ QStringList ProjectSettings::configErrors() const
 QVector<FileRead> ProjectSettings::filesRead() const
 {
     QVector<FileRead> files;
-    for (const QString &fileName : configs.filesRead())
+    for (const QString &fileName : resolver.lookup().filesRead())
         files.append({fileName, tr("its configuration")});
-    for (const QString &fileName : tagListFiles)
+    for (const QString &fileName : resolver.tagListFiles())
         files.append({fileName, tr("its tag list file")});
-    for (const auto &baseline : readBaselines)
+    for (const auto &baseline : resolver.baselines())
         files.append({baseline.first, tr("its baseline")});
     return files;
-}
-
-QString ProjectSettings::baselineFileFor(const QString &directory)
-{
-    if (options.project.suppressionsFile)
-        return QFileInfo(*options.project.suppressionsFile).absoluteFilePath();
-    const ConfigReading *reading = configs.forDirectory(directory);
-    const QString folder =
-        reading && reading->config ? reading->config->directory : QDir::currentPath();
-    return QDir(folder).filePath(Baseline::defaultFileName());
-}
-
-QString ProjectSettings::baselineKey(const QString &baselineFile, const QString &absolutePath)
-{
-    return QDir(QFileInfo(baselineFile).absolutePath()).relativeFilePath(absolutePath);
-}
-
-const Baseline *ProjectSettings::baselineAt(const QString &fileName, QString &error)
-{
-    auto found = readBaselines.find(fileName);
-    if (found != readBaselines.end())
-        return &found->second;
-    std::optional<Baseline> baseline = Baseline::read(fileName, error);
-    if (!baseline)
-        return nullptr;
-    return &readBaselines.emplace(fileName, std::move(*baseline)).first->second;
 }

@@ -9,8 +9,8 @@
 #include <QVector>
 
 // The textDocument/publishDiagnostics notification of one version of a
-// document, as a message body: one diagnostic per fault, in the order the
-// check found them, with the fault's marked span, severity 1 (error) or 2
+// document, as a message body: one diagnostic per fault, in the order given
+// (by place), with the fault's marked span, severity 1 (error) or 2
 // (warning) as the severities in force say, source "brackwise", the fault's
 // kind as code and its sentence as message.
 //

@@ -1,77 +1,53 @@
 #include "documentprojects.h"
 
-#include "builtintags.h"
-#include "ignorerules.h"
 #include "workspacetaglists.h"
 
-#include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
-DocumentProjects::DocumentProjects(const WorkspaceTagLists &workspace) : workspace(workspace) {}
+DocumentProjects::DocumentProjects(const WorkspaceTagLists &workspace) : workspace(workspace)
+{
+    reload();
+}
 
 DocumentProjects::~DocumentProjects() = default;
 
+void DocumentProjects::setRoot(const QString &rootDirectory)
+{
+    root = rootDirectory;
+    reload();
+}
+
 DocumentSettings DocumentProjects::settingsFor(const QString &path, QStringList &problems)
 {
-    DocumentSettings settings;
-    settings.checker = &workspace.checker();
-    if (path.isEmpty())
-        return settings;
+    DocumentSettings document;
+    QString error; // the workspace's lists are always there
+    if (path.isEmpty()) {
+        withoutFile.checker = resolver->checkerWithoutConfig(error);
+        document.settings = &withoutFile;
+        return document;
+    }
     const QFileInfo file(path);
-    const ConfigReading *reading = lookup.forDirectory(file.absolutePath());
-    if (reading && !reading->config) {
-        for (const ConfigError &error : reading->errors)
-            report(QCoreApplication::translate("DocumentProjects",
-                                               "%1; the built-in tag lists are in force.")
-                       .arg(error.text()),
-                   problems);
-        if (!builtinChecker)
-            builtinChecker = std::make_unique<MarkupChecker>(
-                builtinSingleTags(), builtinDoubleTags(), workspace.checkOptions());
-        settings.checker = builtinChecker.get();
-        return settings;
-    }
-    const ProjectConfig *config = reading ? &*reading->config : nullptr;
-    auto ignored = ignoredPaths.constFind(path);
-    if (ignored == ignoredPaths.constEnd()) {
-        const bool isIgnored =
-            isPathIgnored(QFile::encodeName(file.absoluteFilePath()), false,
-                          !config || config->respectGitignore, config ? &config->exclude : nullptr);
-        ignored = ignoredPaths.insert(path, isIgnored);
-    }
-    settings.ignored = *ignored;
-    if (config) {
-        settings.checker = &checkerOf(*config);
-        settings.severity = config->severity;
-    }
-    const QString folder = config ? config->directory : root;
-    if (folder.isEmpty())
-        return settings;
-    const QString baselineFile = QDir(folder).filePath(Baseline::defaultFileName());
-    QString error;
-    settings.baseline = baselineAt(baselineFile, error);
-    if (!settings.baseline) {
-        // The project's lists and settings still hold; only the suppressions are lost.
-        report(QCoreApplication::translate("DocumentProjects",
-                                           "%1; the faults are shown without the baseline.")
-                   .arg(error),
-               problems);
-        return settings;
-    }
-    settings.baselineKey = QDir(folder).relativeFilePath(file.absoluteFilePath());
-    return settings;
+    document.settings = resolver->forDirectory(file.absolutePath(), error, &problems);
+    document.ignored = resolver->isIgnored(path);
+    if (document.settings->needsKeys)
+        document.baselineKey = FileSettingsResolver::baselineKey(document.settings->baselineFile,
+                                                                 file.absoluteFilePath());
+    return document;
 }
 
 void DocumentProjects::reload()
 {
-    lookup.clear();
-    checkers.clear();
-    builtinChecker.reset();
-    baselines.clear();
-    ignoredPaths.clear();
-    reported.clear();
+    FileSettingsChoice choice;
+    choice.listsWithoutConfig = [this](QString &) {
+        return std::optional<TagLists>(workspace.lists());
+    };
+    choice.markup = workspace.checkOptions();
+    choice.folderWithoutConfig = root;
+    choice.broken = FileSettingsChoice::Broken::FallBack;
+    resolver = std::make_unique<FileSettingsResolver>(std::move(choice));
+    withoutFile = FileSettings();
+    withoutFile.baseline = &noBaseline;
 }
 
 bool DocumentProjects::isProjectFile(const QString &path)
@@ -80,41 +56,4 @@ bool DocumentProjects::isProjectFile(const QString &path)
     return name == projectConfigName() || name == Baseline::defaultFileName() ||
            name == QLatin1String(".gitignore") ||
            QDir::fromNativeSeparators(path).endsWith(QLatin1String(".git/info/exclude"));
-}
-
-const MarkupChecker &DocumentProjects::checkerOf(const ProjectConfig &config)
-{
-    auto found = checkers.find(config.fileName);
-    if (found == checkers.end()) {
-        // The editor's option holds for every document; a configuration may
-        // allow omitted end tags for its own.
-        MarkupCheckOptions options = workspace.checkOptions();
-        if (config.allowOmittedEndTags.value_or(false))
-            options.allowOmittedEndTags = true;
-        found = checkers
-                    .emplace(config.fileName,
-                             std::make_unique<MarkupChecker>(config.tagLists.singleTags,
-                                                             config.tagLists.doubleTags, options))
-                    .first;
-    }
-    return *found->second;
-}
-
-const Baseline *DocumentProjects::baselineAt(const QString &fileName, QString &error)
-{
-    auto found = baselines.find(fileName);
-    if (found != baselines.end())
-        return &found->second;
-    std::optional<Baseline> baseline = Baseline::read(fileName, error);
-    if (!baseline)
-        return nullptr;
-    return &baselines.emplace(fileName, std::move(*baseline)).first->second;
-}
-
-void DocumentProjects::report(const QString &problem, QStringList &problems)
-{
-    if (reported.contains(problem))
-        return;
-    reported.insert(problem);
-    problems.append(problem);
 }

@@ -1,12 +1,11 @@
 #include "languageserver.h"
 
+#include "checkpage.h"
 #include "complaint.h"
 #include "diagnostics.h"
 #include "documentparams.h"
 #include "jsonrpc.h"
 #include "messagewriter.h"
-#include "pagefaults.h"
-#include "textpositions.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -343,19 +342,8 @@ void LanguageServer::publish(const QString &uri)
     }
     const QString &text = document->second.text();
     const ProtocolPositions positions(text);
-    const CheckResult result = settings.checker->check(text);
-    const QVector<Directive> directives = findDirectives(text);
-    // Lines and columns only matter to the directives.
-    const TextPositions lines(directives.isEmpty() ? QString() : text);
-    const Baseline none;
-    const PageFaults page =
-        pageFaults(result.faults, directives, lines, settings.severity,
-                   settings.baseline ? *settings.baseline : none, settings.baselineKey, {});
-    QVector<Fault> shown;
-    for (int i = 0; i < page.faults.size(); ++i) {
-        if (!page.isHidden(i))
-            shown.append(page.faults.at(i));
-    }
-    writer.sendBody(diagnosticsNotification(uri, document->second.version(), shown,
-                                            settings.severity, positions));
+    const CheckedPage page =
+        checkPage(text, positions.lines(), *settings.settings, settings.baselineKey, {});
+    writer.sendBody(diagnosticsNotification(uri, document->second.version(), page.faults,
+                                            settings.settings->severity, positions));
 }

@@ -33,8 +33,11 @@ public:
     // the end of its line gives the end of the line, before its line end.
     int offsetAt(const QString &text, ProtocolPosition position) const;
 
+    // The text's lines and columns, as the reports count them.
+    const TextPositions &lines() const { return textLines; }
+
 private:
     int lineEnd(const QString &text, int lineIndex) const;
 
-    TextPositions lines;
+    TextPositions textLines;
 };

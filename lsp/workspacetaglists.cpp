@@ -15,12 +15,7 @@ bool isSameFile(const QString &a, const QString &b)
 
 } // namespace
 
-WorkspaceTagLists::WorkspaceTagLists()
-    : current(std::make_unique<MarkupChecker>(builtinSingleTags(), builtinDoubleTags()))
-{
-}
-
-WorkspaceTagLists::~WorkspaceTagLists() = default;
+WorkspaceTagLists::WorkspaceTagLists() : current{builtinSingleTags(), builtinDoubleTags()} {}
 
 void WorkspaceTagLists::configure(const QString &rootDirectory, const QString &tagsFileName,
                                   const MarkupCheckOptions &checkOptions)
@@ -43,8 +38,7 @@ bool WorkspaceTagLists::reload(QString &error)
         tagsFile.isEmpty() ? std::nullopt : std::optional<QString>(tagsFile);
     const std::optional<TagLists> inForce = tagListsInForce(named, root, error);
     // A tag list file that cannot be read leaves the built-in lists in force.
-    const TagLists lists = inForce.value_or(TagLists{builtinSingleTags(), builtinDoubleTags()});
-    current = std::make_unique<MarkupChecker>(lists.singleTags, lists.doubleTags, options);
+    current = inForce.value_or(TagLists{builtinSingleTags(), builtinDoubleTags()});
     return inForce.has_value();
 }
 

@@ -1,19 +1,18 @@
 #pragma once
 
-#include "markupchecker.h"
+#include "markupcheckoptions.h"
+#include "taglists.h"
 
 #include <QString>
-#include <memory>
 
-// The tag lists in force for the workspace, and a checker built from them:
-// the lists the window starts with, default.txt read from the workspace root
+// The tag lists in force for the workspace where no brackwise.toml is: the
+// lists the window starts with, default.txt read from the workspace root
 // (the built-in lists alone without a root), or the lists of the tag list
-// file the client names.
+// file the client names; and the options the client chose for the check.
 class WorkspaceTagLists
 {
 public:
     WorkspaceTagLists();
-    ~WorkspaceTagLists();
 
     // A relative tag list file is found from the root. An empty tagsFile
     // means none. The options hold from the next reload on.
@@ -27,7 +26,7 @@ public:
     // Whether a change to the file may change the lists.
     bool dependsOn(const QString &filePath) const;
 
-    const MarkupChecker &checker() const { return *current; }
+    const TagLists &lists() const { return current; }
     const QString &tagListFile() const { return tagsFile; }
     const MarkupCheckOptions &checkOptions() const { return options; }
 
@@ -37,5 +36,5 @@ private:
     QString root;
     QString tagsFile;
     MarkupCheckOptions options;
-    std::unique_ptr<MarkupChecker> current;
+    TagLists current;
 };

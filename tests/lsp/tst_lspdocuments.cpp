@@ -55,9 +55,9 @@ void TestLspDocuments::shouldPublishOneDiagnosticPerFault_data()
         << QStringList{"0:3-0:8 2 unknown-tag Tag <foo> is in neither tag list."};
     QTest::newRow("CRLF line ends")
         << QString("<b>\r\n</i>\r\n<p>")
-        << QStringList{"1:0-1:4 1 stray-closing-tag Closing tag </i> closes no open element.",
-                       "2:0-2:3 1 unclosed-element Element <p> is not closed.",
-                       "0:0-0:3 1 unclosed-element Element <b> is not closed."};
+        << QStringList{"0:0-0:3 1 unclosed-element Element <b> is not closed.",
+                       "1:0-1:4 1 stray-closing-tag Closing tag </i> closes no open element.",
+                       "2:0-2:3 1 unclosed-element Element <p> is not closed."};
     QTest::newRow("lone CR line ends")
         << QString("x\r\r</i>")
         << QStringList{"2:0-2:4 1 stray-closing-tag Closing tag </i> closes no open element."};

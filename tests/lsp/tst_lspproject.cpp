@@ -1,7 +1,11 @@
+#include "checkprocess.h"
 #include "lspclient.h"
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QtTest>
@@ -24,6 +28,8 @@ private slots:
     void shouldReloadWhenBrackwiseTomlChanges();
     void shouldShowABrokenProjectFileAndGoOn_data();
     void shouldShowABrokenProjectFileAndGoOn();
+    void shouldReportWhatTheCommandLineReports_data();
+    void shouldReportWhatTheCommandLineReports();
 
 private:
     QString rootPath() const { return workspace->filePath("root"); }
@@ -46,6 +52,33 @@ QJsonObject watchedChange(const QString &path)
     return LspClient::notification(
         "workspace/didChangeWatchedFiles",
         {{"changes", QJsonArray{QJsonObject{{"uri", uriOf(path)}, {"type", 2}}}}});
+}
+
+// "LINE:CHAR SEVERITY CODE MESSAGE" for each fault of brackwise-check's JSON
+// output, as diagnosticLines gives them without the end (ASCII pages: a
+// column is a character).
+QStringList commandLineLines(const QByteArray &json)
+{
+    QStringList lines;
+    const QJsonArray files = QJsonDocument::fromJson(json).object().value("files").toArray();
+    for (const QJsonValue &file : files) {
+        for (const QJsonValue &value : file.toObject().value("faults").toArray()) {
+            const QJsonObject fault = value.toObject();
+            lines << QString("%1:%2 %3 %4 %5")
+                         .arg(fault.value("line").toInt() - 1)
+                         .arg(fault.value("column").toInt() - 1)
+                         .arg(fault.value("severity").toString() == "warning" ? 2 : 1)
+                         .arg(fault.value("kind").toString(), fault.value("message").toString());
+        }
+    }
+    return lines;
+}
+
+QStringList withoutEnds(QStringList diagnostics)
+{
+    for (QString &line : diagnostics)
+        line.remove(QRegularExpression("-\\d+:\\d+"));
+    return diagnostics;
 }
 
 } // namespace
@@ -100,8 +133,8 @@ void TestLspProject::shouldCheckAsTheProjectSays_data()
         << Files{{"brackwise-suppressions.json",
                   "{\"page.html\": {\"unclosed-element\": {\"count\": 1}}}"}}
         << "page.html" << page + "<div>\n"
-        << QStringList{fooUnknown, "2:0-2:5 1 unclosed-element Element <div> is not closed.",
-                       divUnclosed};
+        << QStringList{fooUnknown, divUnclosed,
+                       "2:0-2:5 1 unclosed-element Element <div> is not closed."};
 }
 
 void TestLspProject::shouldCheckAsTheProjectSays()
@@ -231,6 +264,58 @@ void TestLspProject::shouldShowABrokenProjectFileAndGoOn()
     client.send(LspClient::request(2, "shutdown"));
     for (const QJsonObject &message : client.messagesUntilResponse(2))
         QVERIFY(message.value("method") != "window/showMessage");
+}
+
+// The server and brackwise-check share one resolver of a file's settings
+// and one check of a page: the diagnostics of a page on disk are the faults
+// brackwise-check reports for it, in the same order, with the same lines,
+// severities and sentences.
+void TestLspProject::shouldReportWhatTheCommandLineReports_data()
+{
+    QTest::addColumn<Files>("files");
+    QTest::addColumn<QByteArray>("content"); // of page.html
+
+    const QByteArray config = "extend-double-tags = [\"my-widget\"]\n"
+                              "[severity]\nunknown-tag = \"error\"\nunclosed-comment = \"off\"\n";
+    const QByteArray baseline = "{\"page.html\": {\"stray-closing-tag\": {\"count\": 1}}}";
+    const QByteArray page = "<!-- brackwise-disable-next-line unknown-tag -- vendor -->\n"
+                            "<foo>x</foo>\n"
+                            "<div><section><b>\n"
+                            "</i>\n"
+                            "<my-widget><bar>\n"
+                            "<!-- brackwise-disable-line nonsense -->\n"
+                            "<!-- never closed\n";
+    QTest::newRow("directives, a baseline and a brackwise.toml")
+        << Files{{"brackwise.toml", config}, {"brackwise-suppressions.json", baseline}} << page;
+    QTest::newRow("one fault more than the baseline counts")
+        << Files{{"brackwise.toml", config}, {"brackwise-suppressions.json", baseline}}
+        << page + "</em>\n";
+    QTest::newRow("elements closed in the reverse order of their faults, no project")
+        << Files{} << QByteArray("<ul><li>a<li><p>b</ul>\n<table><tr><td>\n");
+    QTest::newRow("omitted end tags allowed by brackwise.toml")
+        << Files{{"brackwise.toml", "allow-omitted-end-tags = true\n"}}
+        << QByteArray("<ul><li>a<li><span>b</ul>\n</p>\n");
+}
+
+void TestLspProject::shouldReportWhatTheCommandLineReports()
+{
+    QFETCH(Files, files);
+    QFETCH(QByteArray, content);
+    files.insert("page.html", content);
+    for (auto it = files.begin(); it != files.end(); ++it)
+        QVERIFY(writeFile(QDir(rootPath()).filePath(it.key()), it.value()));
+    const CheckRun run = runCheck({"--format", "json", "page.html"}, QByteArray(), rootPath());
+    QVERIFY2(run.finished && run.exitCode != 2, run.err.constData());
+    const QStringList expected = commandLineLines(run.out);
+    QVERIFY(!expected.isEmpty());
+
+    const QString uri = uriOf(QDir(rootPath()).filePath("page.html"));
+    LspClient client;
+    QVERIFY(client.initialize(rootParams()));
+    client.send(openNotification(uri, QString::fromUtf8(content)));
+    const std::optional<QJsonObject> publication = client.waitForDiagnostics(uri);
+    QVERIFY(publication);
+    QCOMPARE(withoutEnds(diagnosticLines(*publication)), expected);
 }
 
 QTEST_GUILESS_MAIN(TestLspProject)

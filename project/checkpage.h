@@ -1,0 +1,47 @@
+#pragma once
+
+#include "filesettings.h"
+#include "pagefaults.h"
+
+#include <QString>
+#include <QVector>
+
+// What of a page's faults to report.
+struct PageChoice
+{
+    bool reportUnusedDirectives = false;
+    bool baselineAll = false;       // the baseline hides every fault: --suppress-all
+    bool countForBaseline = false;  // fill CheckedPage::unbaselined
+    bool includeSuppressed = false; // list the hidden faults too, each with its suppression
+    bool errorsOnly = false;        // leave warnings out of the list; they still count
+};
+
+// A page's faults as brackwise-check reports them and brackwise-lsp shows
+// them.
+struct CheckedPage
+{
+    // By place: the matcher finds an element's unclosed children before the
+    // element itself, and editors and readers want them in the order of the
+    // text (the check's own order where two start together).
+    QVector<Fault> faults;
+    QVector<FaultSuppression> suppressions; // one per fault
+    int errorCount = 0;                     // of the faults not hidden, listed or not
+    int warningCount = 0;
+    Baseline::Counts unbaselined; // what a baseline of the page would count, when asked
+    // Of a check of UTF-8 bytes: where each fault listed starts and ends, in
+    // order of offset.
+    QVector<TextPoint> points;
+};
+
+// Checks a page with the settings of its project, then applies the
+// severities, the directives in the page and the baseline (its key for the
+// page, empty for none), in that order, and lists what is left by place.
+// lines: the positions of text, for the directives.
+CheckedPage checkPage(const QString &text, const FaultPositions &lines,
+                      const FileSettings &settings, const QString &baselineKey,
+                      const PageChoice &choice);
+
+// The same for well-formed UTF-8 without a byte-order mark, checked where it
+// lies.
+CheckedPage checkPageUtf8(const char *data, int size, const FileSettings &settings,
+                          const QString &baselineKey, const PageChoice &choice);
