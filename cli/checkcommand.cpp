@@ -369,7 +369,7 @@ ExitStatus runOn(const CheckOptions &options, ProjectSettings &project, OutputWr
         return printed(options, out, err);
     }
 
-    InputFilter filter{&project.lookup(), options.project.forceExclude};
+    InputFilter filter{&project.lookup(), options.project.forceExclude, 0, {}};
     const QVector<Input> inputs = collectInputs(options.paths, options.standardInputName, filter);
     const std::optional<QVector<const FileSettings *>> settings =
         settingsOfInputs(inputs, project, error);

@@ -38,18 +38,40 @@ struct Found
     QString ownKey; // what a link to a file resolves to; empty for other files
 };
 
+// Input that stands for an ignore file that could not be read, when it is
+// the first time the run meets it.
+void addUnreadable(const UnreadableFile &file, InputFilter &filter, std::vector<Found> &found)
+{
+    if (filter.unreadableIgnoreFiles.contains(file.fileName))
+        return;
+    filter.unreadableIgnoreFiles.insert(file.fileName);
+    found.push_back({{file.fileName, QString(), file.reason}, QString()});
+}
+
 // The ignore rules of one directory walk, counting what they leave out.
 class WalkIgnores
 {
 public:
     WalkIgnores(InputFilter &filter, const QString &start)
-        : walk(*filter.configs, localFromPath(start)), skipped(filter.skipped)
+        : walk(*filter.configs, localFromPath(start)), filter(filter), skipped(filter.skipped)
     {
     }
 
-    void enter(const QString &directory, bool hasGitignore)
+    // The ignore files above the walk's start that could not be read.
+    void addUnreadableAbove(std::vector<Found> &found)
     {
-        walk.enter(localFromPath(directory), hasGitignore);
+        for (const UnreadableFile &file : walk.unreadableAbove())
+            addUnreadable(file, filter, found);
+    }
+
+    // gitignore: the folder's .gitignore, as the output shows it.
+    void enter(const QString &directory, bool hasGitignore, const QString &gitignore,
+               std::vector<Found> &found)
+    {
+        QString error;
+        walk.enter(localFromPath(directory), hasGitignore, error);
+        if (!error.isEmpty())
+            addUnreadable({gitignore, error}, filter, found);
     }
     void leave() { walk.leave(); }
 
@@ -64,6 +86,7 @@ public:
 
 private:
     ProjectWalk walk;
+    InputFilter &filter;
     int &skipped;
 };
 
@@ -145,7 +168,8 @@ void collectDirectory(const QString &directory, const QString &resolvedDirectory
         found.push_back({{directory, QString(), error}, resolvedDirectory});
         return;
     }
-    ignores.enter(resolvedDirectory, hasGitignore(*entries));
+    ignores.enter(resolvedDirectory, hasGitignore(*entries),
+                  joinPath(directory, pathFromLocal(gitignoreName)), found);
     const QByteArray prefix = localFromPath(joinPath(directory, QString()));
     const QByteArray resolvedPrefix = localFromPath(joinPath(resolvedDirectory, QString()));
     for (const DirectoryEntry &entry : *entries) {
@@ -192,7 +216,8 @@ void collectDirectory(const QString &directory, const QString &resolvedDirectory
     }
     const QFileInfoList entries = QDir(directory).entryInfoList(
         QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::NoSort);
-    ignores.enter(resolvedDirectory, QFileInfo::exists(joinPath(directory, ".gitignore")));
+    const QString gitignore = joinPath(directory, QStringLiteral(".gitignore"));
+    ignores.enter(resolvedDirectory, QFileInfo::exists(gitignore), gitignore, found);
     const QByteArray resolvedPrefix = localFromPath(joinPath(resolvedDirectory, QString()));
     for (const QFileInfo &entry : entries) {
         const QString path = joinPath(directory, entry.fileName());
@@ -222,6 +247,7 @@ std::vector<Found> directoryInputs(const QString &directory, InputFilter &filter
     std::vector<Found> found;
     const QString resolved = resolvedPath(directory);
     WalkIgnores ignores(filter, resolved);
+    ignores.addUnreadableAbove(found);
     collectDirectory(directory, resolved, found, ignores);
     std::sort(found.begin(), found.end(),
               [](const Found &a, const Found &b) { return a.input.path < b.input.path; });
@@ -248,8 +274,10 @@ private:
     QSet<QString> seen;
 };
 
-// Whether --force-exclude leaves out a path named on the command line.
-bool leftOutByName(const QString &path, bool isDirectory, InputFilter &filter)
+// Whether --force-exclude leaves out a path named on the command line. The
+// ignore files that could not be read for it go into found.
+bool leftOutByName(const QString &path, bool isDirectory, InputFilter &filter,
+                   std::vector<Found> &found)
 {
     if (!filter.forceExclude)
         return false;
@@ -259,9 +287,12 @@ bool leftOutByName(const QString &path, bool isDirectory, InputFilter &filter)
         resolved = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
     const ConfigReading *reading = filter.configs->forDirectory(QFileInfo(resolved).absolutePath());
     const ProjectConfig *config = reading && reading->config ? &*reading->config : nullptr;
+    QVector<UnreadableFile> unreadable;
     const bool ignored =
         isPathIgnored(localFromPath(resolved), isDirectory, !config || config->respectGitignore,
-                      config ? &config->exclude : nullptr);
+                      config ? &config->exclude : nullptr, unreadable);
+    for (const UnreadableFile &file : unreadable)
+        addUnreadable(file, filter, found);
     filter.skipped += ignored ? 1 : 0;
     return ignored;
 }
@@ -289,7 +320,7 @@ Given expand(const QString &argument, InputFilter &filter)
     given.path = QDir::fromNativeSeparators(argument);
     given.resolved = resolvedPath(given.path);
     given.isDirectory = isDirectory(given.path);
-    given.leftOut = leftOutByName(given.path, given.isDirectory, filter);
+    given.leftOut = leftOutByName(given.path, given.isDirectory, filter, given.found);
     if (given.leftOut)
         return given;
     if (given.isDirectory)
@@ -371,25 +402,35 @@ QVector<Input> collectInputs(const QStringList &paths, const QString &standardIn
     const Input standardInput{standardInputName, QString(), QString()};
     // With --force-exclude, the name given to standard input is judged as a
     // file's, as editors and pre-commit pass a buffer under its file's name.
+    std::vector<Found> unreadableForStandardInput;
     const bool standardInputLeftOut =
-        standardInputName != QLatin1String("-") && leftOutByName(standardInputName, false, filter);
-    if (paths.isEmpty())
-        return standardInputLeftOut ? QVector<Input>() : QVector<Input>{standardInput};
+        standardInputName != QLatin1String("-") &&
+        leftOutByName(standardInputName, false, filter, unreadableForStandardInput);
+    InputCollector collector;
+    for (const Found &file : unreadableForStandardInput)
+        collector.inputs.append(file.input);
+    if (paths.isEmpty()) {
+        if (!standardInputLeftOut)
+            collector.inputs.append(standardInput);
+        return collector.inputs;
+    }
     std::vector<Given> given;
     for (const QString &argument : paths)
         given.push_back(expand(argument, filter));
     // Standard input is one text however often "-" is given; no file name is its key.
     const QString standardInputKey = QStringLiteral("standard input:");
     const bool keyed = mayNameOneFileTwice(given);
-    InputCollector collector;
     for (Given &path : given) {
         if (path.isStandardInput) {
             if (!standardInputLeftOut)
                 collector.add(standardInput, standardInputKey);
             continue;
         }
-        if (path.leftOut)
+        if (path.leftOut) { // but for the ignore files that could not be read
+            for (const Found &file : path.found)
+                collector.inputs.append(file.input);
             continue;
+        }
         if (path.isDirectory && path.found.empty()) {
             collector.add({path.path, QString(), QStringLiteral("no page"), true}, QString());
             continue;

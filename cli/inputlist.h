@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -21,6 +22,7 @@ struct InputFilter
     ConfigLookup *configs;
     bool forceExclude = false; // also paths named on the command line
     int skipped = 0;           // pages and folders left out
+    QSet<QString> unreadableIgnoreFiles; // reported already, once each
 };
 
 // Expands the paths given on the command line: a directory stands for the
@@ -33,7 +35,8 @@ struct InputFilter
 // The ignore rules leave out what a directory walk finds: the .gitignore
 // files of its work tree and the exclude list of the brackwise.toml in force
 // for each folder (see ProjectWalk). A path named on the command line is
-// left out only with forceExclude.
+// left out only with forceExclude. An ignore file that cannot be read is an
+// input that cannot be read, once, where it is met.
 QVector<Input> collectInputs(const QStringList &paths, const QString &standardInputName,
                              InputFilter &filter);
 

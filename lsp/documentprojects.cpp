@@ -29,7 +29,7 @@ DocumentSettings DocumentProjects::settingsFor(const QString &path, QStringList 
     }
     const QFileInfo file(path);
     document.settings = resolver->forDirectory(file.absolutePath(), error, &problems);
-    document.ignored = resolver->isIgnored(path);
+    document.ignored = resolver->isIgnored(path, &problems);
     if (document.settings->needsKeys)
         document.baselineKey = FileSettingsResolver::baselineKey(document.settings->baselineFile,
                                                                  file.absoluteFilePath());

@@ -120,7 +120,7 @@ const MarkupChecker *FileSettingsResolver::checkerFor(const QString &key, const 
     return found->second.get();
 }
 
-bool FileSettingsResolver::isIgnored(const QString &path)
+bool FileSettingsResolver::isIgnored(const QString &path, QStringList *problems)
 {
     auto ignored = ignoredPaths.constFind(path);
     if (ignored != ignoredPaths.constEnd())
@@ -130,9 +130,14 @@ bool FileSettingsResolver::isIgnored(const QString &path)
     if (reading && !reading->config)
         return false;
     const ProjectConfig *config = reading ? &*reading->config : nullptr;
-    const bool isIgnored =
-        isPathIgnored(QFile::encodeName(file.absoluteFilePath()), false,
-                      !config || config->respectGitignore, config ? &config->exclude : nullptr);
+    QVector<UnreadableFile> unreadable;
+    const bool isIgnored = isPathIgnored(QFile::encodeName(file.absoluteFilePath()), false,
+                                         !config || config->respectGitignore,
+                                         config ? &config->exclude : nullptr, unreadable);
+    for (const UnreadableFile &ignoreFile : unreadable)
+        tell(tr("cannot read '%1': %2; its rules are not applied.")
+                 .arg(ignoreFile.fileName, ignoreFile.reason),
+             problems);
     return *ignoredPaths.insert(path, isIgnored);
 }
 

@@ -74,8 +74,9 @@ public:
 
     // Whether .gitignore or the exclude rules of the brackwise.toml in force
     // rule the file at path (absolute) out; a brackwise.toml with mistakes
-    // rules nothing out.
-    bool isIgnored(const QString &path);
+    // rules nothing out. An ignore file that cannot be read rules nothing
+    // out, and is added to problems once.
+    bool isIgnored(const QString &path, QStringList *problems = nullptr);
 
     // The key of the file at absolutePath in baselineFile.
     static QString baselineKey(const QString &baselineFile, const QString &absolutePath);

@@ -1,5 +1,8 @@
 #include "ignorerules.h"
 
+#include "regularfile.h"
+
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -48,13 +51,30 @@ QString fromPath(const QByteArray &path)
     return QFile::decodeName(path);
 }
 
+// Pattern files as git takes them: git itself gives up on larger ones.
+const qint64 maxPatternFileSize = 100 * 1024 * 1024;
+// The small files of git's own: a path on a line.
+const qint64 maxGitFileSize = 64 * 1024;
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("brackwise", text);
+}
+
+QByteArray firstLineOf(const QString &fileName)
+{
+    QString unused;
+    const std::optional<QByteArray> content = readRegularFile(fileName, maxGitFileSize, unused);
+    if (!content)
+        return QByteArray();
+    const int end = content->indexOf('\n');
+    return content->left(end).trimmed();
+}
+
 // "gitdir: PATH" in the .git file of a linked work tree or a submodule.
 QString gitDirectoryOfFile(const QString &dotGit)
 {
-    QFile file(dotGit);
-    if (!file.open(QIODevice::ReadOnly))
-        return QString();
-    const QByteArray line = file.readLine().trimmed();
+    const QByteArray line = firstLineOf(dotGit);
     if (!line.startsWith("gitdir:"))
         return QString();
     const QString target = QFile::decodeName(line.mid(7).trimmed());
@@ -65,11 +85,18 @@ QString gitDirectoryOfFile(const QString &dotGit)
 // named by the file commondir.
 QString commonDirectory(const QString &gitDirectory)
 {
-    QFile file(QDir(gitDirectory).filePath(QStringLiteral("commondir")));
-    if (!file.open(QIODevice::ReadOnly))
+    const QString commondir = QDir(gitDirectory).filePath(QStringLiteral("commondir"));
+    if (!QFileInfo::exists(commondir))
         return gitDirectory;
-    const QString common = QFile::decodeName(file.readLine().trimmed());
+    const QString common = QFile::decodeName(firstLineOf(commondir));
     return QFileInfo(QDir(gitDirectory), common).absoluteFilePath();
+}
+
+// Whether there is anything of that name, a dangling link too.
+bool hasEntry(const QString &fileName)
+{
+    const QFileInfo info(fileName);
+    return info.exists() || info.isSymLink();
 }
 
 } // namespace
@@ -86,12 +113,17 @@ IgnoreRules::IgnoreRules(QByteArray baseDirectory, QVector<IgnorePattern> patter
     }
 }
 
-IgnoreRules IgnoreRules::fromFile(const QByteArray &baseDirectory, const QString &fileName)
+IgnoreRules IgnoreRules::fromFile(const QByteArray &baseDirectory, const QString &fileName,
+                                  bool followLinks, QString &error)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!followLinks && QFileInfo(fileName).isSymLink()) {
+        error = tr("a symbolic link, which git does not follow either");
         return IgnoreRules();
-    QByteArray content = file.readAll();
+    }
+    std::optional<QByteArray> read = readRegularFile(fileName, maxPatternFileSize, error);
+    if (!read)
+        return IgnoreRules();
+    QByteArray content = std::move(*read);
     if (content.startsWith("\xEF\xBB\xBF"))
         content.remove(0, 3);
     QVector<IgnorePattern> patterns;
@@ -156,18 +188,21 @@ Repository findRepository(const QByteArray &directory)
 
 IgnoreStack::IgnoreStack(Repository repository) : repository(std::move(repository))
 {
-    if (!this->repository.excludeFile.isEmpty())
-        infoExclude = IgnoreRules::fromFile(this->repository.top, this->repository.excludeFile);
+    const QString &excludeFile = this->repository.excludeFile;
+    // Most repositories have the file; git reads it through a link too.
+    if (!excludeFile.isEmpty() && hasEntry(excludeFile))
+        infoExclude =
+            IgnoreRules::fromFile(this->repository.top, excludeFile, true, infoExcludeError);
 }
 
-void IgnoreStack::enter(const QByteArray &directory, bool hasGitignore)
+void IgnoreStack::enter(const QByteArray &directory, bool hasGitignore, QString &error)
 {
     if (!hasGitignore || !isUnder(directory, repository.top)) {
         levels.emplace_back();
         return;
     }
-    levels.push_back(
-        IgnoreRules::fromFile(directory, fromPath(withSlash(directory) + ".gitignore")));
+    levels.push_back(IgnoreRules::fromFile(directory, fromPath(withSlash(directory) + ".gitignore"),
+                                           false, error));
 }
 
 void IgnoreStack::leave()
@@ -194,7 +229,7 @@ bool IgnoreStack::isIgnored(const QByteArray &path, const QByteArray &name, bool
 }
 
 bool isPathIgnored(const QByteArray &path, bool isDirectory, bool respectGitignore,
-                   const IgnoreRules *exclude)
+                   const IgnoreRules *exclude, QVector<UnreadableFile> &unreadable)
 {
     const QByteArray parent = parentOf(path);
     const Repository repository = respectGitignore ? findRepository(parent) : Repository();
@@ -203,13 +238,18 @@ bool isPathIgnored(const QByteArray &path, bool isDirectory, bool respectGitigno
     if (exclude && exclude->covers(parent) && isUnder(top, exclude->baseDirectory()))
         top = exclude->baseDirectory();
     IgnoreStack stack(repository);
+    if (!stack.excludeFileError().isEmpty())
+        unreadable.append({repository.excludeFile, stack.excludeFileError()});
     const QVector<QByteArray> folders = foldersBetween(top, parent);
     for (int i = 0; i < folders.size(); ++i) {
         if (i > 0 &&
             stack.isIgnored(folders.at(i), nameOf(folders.at(i)), true, exclude, respectGitignore))
             return true;
-        stack.enter(folders.at(i),
-                    QFileInfo::exists(fromPath(withSlash(folders.at(i)) + ".gitignore")));
+        const QString gitignore = fromPath(withSlash(folders.at(i)) + ".gitignore");
+        QString error;
+        stack.enter(folders.at(i), hasEntry(gitignore), error);
+        if (!error.isEmpty())
+            unreadable.append({gitignore, error});
     }
     return stack.isIgnored(path, nameOf(path), isDirectory, exclude, respectGitignore);
 }

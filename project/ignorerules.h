@@ -19,8 +19,11 @@ public:
     IgnoreRules() = default;
     IgnoreRules(QByteArray baseDirectory, QVector<IgnorePattern> patterns);
 
-    // The lines of a pattern file; no rules when it cannot be read.
-    static IgnoreRules fromFile(const QByteArray &baseDirectory, const QString &fileName);
+    // The lines of a pattern file; no rules, with the reason in error, when
+    // it cannot be read. A .gitignore in the work tree is read as git reads
+    // it: not through a symbolic link (followLinks false).
+    static IgnoreRules fromFile(const QByteArray &baseDirectory, const QString &fileName,
+                                bool followLinks, QString &error);
 
     // What the last pattern that matches the path says; NoMatch as well for a
     // path outside the base folder.
@@ -63,8 +66,13 @@ public:
     // Enters a folder under the work tree's top (or the top itself), reading
     // its .gitignore when the folder has one; a folder outside the work tree
     // adds nothing. Every folder from the top down must be entered in turn.
-    void enter(const QByteArray &directory, bool hasGitignore);
+    // A .gitignore that cannot be read adds nothing: why, in error.
+    void enter(const QByteArray &directory, bool hasGitignore, QString &error);
     void leave();
+
+    // Why .git/info/exclude could not be read; empty when it was, or there
+    // is none.
+    QString excludeFileError() const { return infoExcludeError; }
 
     // Whether a path in the folder entered last is ignored. exclude may be
     // null; without useGitignore it alone counts.
@@ -74,11 +82,20 @@ public:
 private:
     Repository repository;
     IgnoreRules infoExclude;
+    QString infoExcludeError;
     std::vector<IgnoreRules> levels; // one per folder entered
+};
+
+// An ignore file that could not be read, and why.
+struct UnreadableFile
+{
+    QString fileName;
+    QString reason;
 };
 
 // Whether the file or folder at path (absolute) is ignored by the rules of
 // its work tree and by exclude, as git check-ignore says: also when one of
-// the folders that hold it is ignored.
+// the folders that hold it is ignored. Each ignore file that cannot be read
+// is added to unreadable.
 bool isPathIgnored(const QByteArray &path, bool isDirectory, bool respectGitignore,
-                   const IgnoreRules *exclude);
+                   const IgnoreRules *exclude, QVector<UnreadableFile> &unreadable);

@@ -6,9 +6,11 @@
 ProjectWalk::ProjectWalk(ConfigLookup &lookup, const QByteArray &start)
     : lookup(lookup), stack(findRepository(start))
 {
+    const Repository repository = findRepository(start);
+    if (!stack.excludeFileError().isEmpty())
+        unreadable.append({repository.excludeFile, stack.excludeFileError()});
     // The .gitignore files between the work tree's top and the start hold for
     // the walk too.
-    const Repository repository = findRepository(start);
     if (repository.top.isEmpty() || repository.top == start)
         return;
     QByteArray folder = repository.top;
@@ -16,14 +18,19 @@ ProjectWalk::ProjectWalk(ConfigLookup &lookup, const QByteArray &start)
         start.mid(repository.top.size() + (repository.top.endsWith('/') ? 0 : 1));
     const QList<QByteArray> parts = below.split('/');
     for (int i = 0; i < parts.size(); ++i) {
-        stack.enter(folder, QFileInfo::exists(QFile::decodeName(folder + "/.gitignore")));
+        const QString gitignore = QFile::decodeName(folder + "/.gitignore");
+        const QFileInfo info(gitignore);
+        QString error;
+        stack.enter(folder, info.exists() || info.isSymLink(), error);
+        if (!error.isEmpty())
+            unreadable.append({gitignore, error});
         folder += (folder.endsWith('/') ? "" : "/") + parts.at(i);
     }
 }
 
-void ProjectWalk::enter(const QByteArray &directory, bool hasGitignore)
+void ProjectWalk::enter(const QByteArray &directory, bool hasGitignore, QString &error)
 {
-    stack.enter(directory, hasGitignore);
+    stack.enter(directory, hasGitignore, error);
     const ConfigReading *reading = lookup.forDirectory(QFile::decodeName(directory));
     const ProjectConfig *config = reading && reading->config ? &*reading->config : nullptr;
     folders.push_back({config ? &config->exclude : nullptr, !config || config->respectGitignore});

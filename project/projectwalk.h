@@ -18,9 +18,13 @@ public:
     // start: the folder the walk starts in, absolute and clean.
     ProjectWalk(ConfigLookup &lookup, const QByteArray &start);
 
+    // The ignore files above the start that could not be read.
+    const QVector<UnreadableFile> &unreadableAbove() const { return unreadable; }
+
     // Enters a folder (the start first, then each one below it that the walk
-    // does not leave out), saying whether its listing shows a .gitignore.
-    void enter(const QByteArray &directory, bool hasGitignore);
+    // does not leave out), saying whether its listing shows a .gitignore; why
+    // that file could not be read, in error.
+    void enter(const QByteArray &directory, bool hasGitignore, QString &error);
     void leave();
 
     // Whether the walk leaves out an entry of the folder entered last.
@@ -36,4 +40,5 @@ private:
     ConfigLookup &lookup;
     IgnoreStack stack;
     std::vector<Folder> folders;
+    QVector<UnreadableFile> unreadable;
 };

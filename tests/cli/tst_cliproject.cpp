@@ -82,6 +82,8 @@ private slots:
     void shouldRefuseConfigMistakes_data();
     void shouldRefuseConfigMistakes();
     void shouldSkipWhatGitIgnores();
+    void shouldTellIgnoreFilesItCannotRead_data();
+    void shouldTellIgnoreFilesItCannotRead();
     void shouldSkipNamedFilesOnlyWhenForced_data();
     void shouldSkipNamedFilesOnlyWhenForced();
     void shouldHideFaultsByDirectives_data();
@@ -329,6 +331,46 @@ void TestCliProject::shouldSkipWhatGitIgnores()
     writeFile(tree + "/brackwise.toml", "respect-gitignore = false\n");
     const CheckRun all = runCheck({"--format", "checkstyle", "."}, QByteArray(), tree);
     QCOMPARE(all.err, QByteArray("0 faults in 11 files\n"));
+}
+
+void TestCliProject::shouldTellIgnoreFilesItCannotRead_data()
+{
+    QTest::addColumn<QString>("kind"); // of site/sub/.gitignore: "link" or "fifo"
+    QTest::addColumn<QByteArray>("reason");
+
+    QTest::newRow("a link, which git does not follow")
+        << "link" << QByteArray("a symbolic link, which git does not follow either");
+    QTest::newRow("a FIFO, never waited on")
+        << "fifo" << QByteArray("not a regular file but a FIFO");
+}
+
+// The pages under it are checked, as git sees them, and the run says why
+// the rules were not used.
+void TestCliProject::shouldTellIgnoreFilesItCannotRead()
+{
+#ifdef Q_OS_UNIX
+    QFETCH(QString, kind);
+    QFETCH(QByteArray, reason);
+    const QString tree = makeTree(
+        dir, {{"site/a.html", "<p>\n"}, {"site/sub/b.html", "<p>\n"}, {"rules", "*.html\n"}});
+    QVERIFY(QDir(tree).mkdir(".git"));
+    const QString gitignore = tree + "/site/sub/.gitignore";
+    if (kind == "link")
+        QVERIFY(QFile::link(tree + "/rules", gitignore));
+    else
+        QVERIFY(::mkfifo(QFile::encodeName(gitignore).constData(), 0600) == 0);
+
+    const CheckRun run = runCheck({"site"}, QByteArray(), tree);
+
+    QVERIFY(run.finished);
+    QCOMPARE(run.exitCode, 2);
+    QCOMPARE(run.out, QByteArray("site/a.html:1:1: error: Element <p> is not closed.\n"
+                                 "site/sub/b.html:1:1: error: Element <p> is not closed.\n"));
+    QCOMPARE(run.err, "brackwise-check: cannot read 'site/sub/.gitignore': " + reason +
+                          "\n2 faults in 2 files\n");
+#else
+    QSKIP("links and FIFOs of POSIX");
+#endif
 }
 
 void TestCliProject::shouldSkipNamedFilesOnlyWhenForced_data()

@@ -4,6 +4,10 @@
 
 #include <QtTest>
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
 using Files = QMap<QString, QByteArray>; // path in the tree, content
 Q_DECLARE_METATYPE(Files)
 
@@ -67,7 +71,8 @@ void walk(IgnoreStack &stack, const QString &top, const QString &directory,
           const IgnoreRules *exclude, bool useGitignore, QSet<QString> &kept)
 {
     const QByteArray folder = absolute(directory);
-    stack.enter(folder, QFileInfo::exists(directory + "/.gitignore"));
+    QString error;
+    stack.enter(folder, QFileInfo::exists(directory + "/.gitignore"), error);
     const QFileInfoList entries = QDir(directory).entryInfoList(
         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QFileInfo &entry : entries) {
@@ -101,7 +106,9 @@ Verdicts ignoredByRules(const QString &tree, const QStringList &pages, bool resp
     for (const QString &page : pages) {
         if (!kept.contains(page))
             verdicts.walked.insert(page);
-        if (isPathIgnored(absolute(tree + "/" + page), false, respectGitignore, exclude))
+        QVector<UnreadableFile> unreadable;
+        if (isPathIgnored(absolute(tree + "/" + page), false, respectGitignore, exclude,
+                          unreadable))
             verdicts.oneByOne.insert(page);
     }
     return verdicts;
@@ -127,6 +134,8 @@ class IgnoreRulesTest : public QObject
 private slots:
     void shouldIgnoreWhatGitIgnores_data();
     void shouldIgnoreWhatGitIgnores();
+    void shouldTellIgnoreFilesItCannotRead_data();
+    void shouldTellIgnoreFilesItCannotRead();
     void shouldExcludeAsGitIgnores_data();
     void shouldExcludeAsGitIgnores();
     void shouldRejectBadExcludePatterns_data();
@@ -217,6 +226,85 @@ void IgnoreRulesTest::shouldIgnoreWhatGitIgnores()
     const Verdicts verdicts = ignoredByRules(tree, pages, true, nullptr);
     QCOMPARE(verdicts.walked, byGit);
     QCOMPARE(verdicts.oneByOne, byGit);
+}
+
+void IgnoreRulesTest::shouldTellIgnoreFilesItCannotRead_data()
+{
+    QTest::addColumn<QString>("special"); // the ignore file, relative to the tree
+    QTest::addColumn<QString>("kind");    // "link", "fifo" or "device link"
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("a .gitignore that is a link, not followed, as git does not")
+        << "sub/.gitignore"
+        << "link"
+        << "a symbolic link, which git does not follow either";
+    QTest::newRow("a .gitignore that links to a device that never ends")
+        << "sub/.gitignore"
+        << "device link"
+        << "a symbolic link, which git does not follow either";
+    QTest::newRow("a .gitignore that is a FIFO, never waited on")
+        << "sub/.gitignore"
+        << "fifo"
+        << "not a regular file but a FIFO";
+    QTest::newRow(".git/info/exclude as a FIFO, never waited on")
+        << ".git/info/exclude"
+        << "fifo"
+        << "not a regular file but a FIFO";
+    QTest::newRow(".git/info/exclude linked to a device that never ends")
+        << ".git/info/exclude"
+        << "device link"
+        << "not a regular file but a device";
+}
+
+// Such a file adds no rule, and says why, in a walk and for a page alone.
+// git agrees on the link: it does not follow it.
+void IgnoreRulesTest::shouldTellIgnoreFilesItCannotRead()
+{
+#ifdef Q_OS_UNIX
+    if (gitCannotRunHere())
+        QSKIP(gitCannotRunReason);
+    BRACKWISE_REQUIRE_TOOL("git", "git");
+    QFETCH(QString, special);
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    QTemporaryDir home;
+    QTemporaryDir directory;
+    const QString tree = directory.path() + "/tree";
+    QVERIFY(initRepository(tree, home.path()));
+    QVERIFY(writeFile(tree + "/sub/a.html", "<p>"));
+    QVERIFY(writeFile(tree + "/rules", "a.html\n"));
+    const QString fileName = tree + "/" + special;
+    QFile::remove(fileName);
+    if (kind == "link")
+        QVERIFY(QFile::link(tree + "/rules", fileName));
+    else if (kind == "device link")
+        QVERIFY(QFile::link("/dev/zero", fileName));
+    else
+        QVERIFY(::mkfifo(QFile::encodeName(fileName).constData(), 0600) == 0);
+    if (kind == "link")
+        QCOMPARE(ignoredByGit(tree, home.path(), {"sub/a.html"}), QSet<QString>());
+
+    IgnoreStack stack(findRepository(absolute(tree)));
+    QString walkError = stack.excludeFileError();
+    for (const char *folder : {"", "/sub"}) {
+        const QFileInfo gitignore(tree + folder + "/.gitignore");
+        QString error;
+        stack.enter(absolute(tree + folder), gitignore.exists() || gitignore.isSymLink(), error);
+        walkError += error;
+    }
+    QVector<UnreadableFile> unreadable;
+    const bool ignoredAlone =
+        isPathIgnored(absolute(tree + "/sub/a.html"), false, true, nullptr, unreadable);
+
+    QCOMPARE(walkError, reason);
+    QVERIFY(!stack.isIgnored(absolute(tree + "/sub/a.html"), "a.html", false, nullptr, true));
+    QVERIFY(!ignoredAlone);
+    QCOMPARE(unreadable.size(), 1);
+    QCOMPARE(unreadable.first().fileName, QFileInfo(fileName).absoluteFilePath());
+    QCOMPARE(unreadable.first().reason, reason);
+#else
+    QSKIP("links and FIFOs of POSIX");
+#endif
 }
 
 void IgnoreRulesTest::shouldExcludeAsGitIgnores_data()
