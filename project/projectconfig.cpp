@@ -31,6 +31,16 @@ QString fromStd(std::string_view text)
     return QString::fromUtf8(text.data(), int(text.size()));
 }
 
+// What a tag list file can hold as one tag: a name without a comma, a blank,
+// a line break or another control character, any of which would split it or
+// end its line when the lists are written as a tag list file.
+bool isTagName(const QString &tag)
+{
+    return !tag.isEmpty() && std::none_of(tag.begin(), tag.end(), [](QChar c) {
+        return c == QLatin1Char(',') || c.isSpace() || c.category() == QChar::Other_Control;
+    });
+}
+
 // Reads one file's keys, collecting every mistake.
 class ConfigReader
 {
@@ -149,7 +159,7 @@ void ConfigReader::readTags(const toml::node &node, const QString &key, QStringL
     const toml::array &array = *node.as_array();
     for (int i = 0; i < names->size(); ++i) {
         QString tag = names->at(i).trimmed();
-        if (tag.isEmpty() || tag.contains(QLatin1Char(',')) || tag.contains(QLatin1Char(' '))) {
+        if (!isTagName(tag)) {
             error(array[std::size_t(i)].source(), key,
                   tr("'%1': '%2' is not a tag name").arg(key, names->at(i)));
             continue;

@@ -53,6 +53,11 @@ void ProjectConfigTest::shouldReportEveryMistake_data()
         << QByteArray("extend-double-tags = [\"my-widget\", \"a href\", \"\"]\n")
         << QStringList{"brackwise.toml:1:36: 'extend-double-tags': 'a href' is not a tag name",
                        "brackwise.toml:1:46: 'extend-double-tags': '' is not a tag name"};
+    // Written by --print-tags, it would end the line and lose a tag.
+    QTest::newRow("a tag with a line break or a tab in it")
+        << QByteArray("extend-double-tags = [\"my\\nwidget\", \"a\\tb\", \"ok\"]\n")
+        << QStringList{"brackwise.toml:1:23: 'extend-double-tags': 'my\nwidget' is not a tag name",
+                       "brackwise.toml:1:37: 'extend-double-tags': 'a\tb' is not a tag name"};
     QTest::newRow("a bad pattern")
         << QByteArray("exclude = [\"_build/\", \"[ab\"]\n")
         << QStringList{"brackwise.toml:1:23: bad pattern '[ab' in 'exclude': '[' without its ']' "
