@@ -67,6 +67,16 @@ bool clientCanWatchFiles(const QJsonObject &params)
         .toBool();
 }
 
+// Whether a body is JSON, but a number, a string, true, false or null, which
+// Qt's parser refuses as a document: "[" + body + "]" is then an array of one
+// element, and of no other body.
+bool isJsonScalar(const QByteArray &body)
+{
+    QJsonParseError error{};
+    const QJsonDocument wrapped = QJsonDocument::fromJson('[' + body + ']', &error);
+    return error.error == QJsonParseError::NoError && wrapped.array().size() == 1;
+}
+
 } // namespace
 
 LanguageServer::LanguageServer(MessageWriter &writer) : writer(writer) {}
@@ -75,6 +85,11 @@ void LanguageServer::handleBody(const QByteArray &body)
 {
     QJsonParseError parseError{};
     const QJsonDocument document = QJsonDocument::fromJson(body, &parseError);
+    if (parseError.error != QJsonParseError::NoError && isJsonScalar(body)) {
+        writer.send(errorMessage(QJsonValue::Null, ErrorCode::InvalidRequest,
+                                 tr("A message must be a JSON object.")));
+        return;
+    }
     if (parseError.error != QJsonParseError::NoError) {
         complain(tr("message is not JSON: %1").arg(parseError.errorString()));
         writer.send(errorMessage(QJsonValue::Null, ErrorCode::ParseError,

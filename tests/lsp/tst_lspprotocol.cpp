@@ -125,6 +125,12 @@ void TestLspProtocol::shouldAnswerBadRequestsWithErrorsAndReadOn_data()
         << true << false << bodyFrame("{\"jsonrpc\":\"2.0\",\"id\":5,") << null << -32700;
     QTest::newRow("body that is not JSON before initialize")
         << false << false << bodyFrame("Content-Type") << null << -32700;
+    QTest::newRow("two JSON values") << true << false << bodyFrame("1 2") << null << -32700;
+    // JSON, but no object: an invalid request, not a parse error.
+    QTest::newRow("body that is a number") << true << false << bodyFrame("5") << null << -32600;
+    QTest::newRow("body that is a string")
+        << true << false << bodyFrame("\"initialize\"") << null << -32600;
+    QTest::newRow("body that is null") << true << false << bodyFrame(" null ") << null << -32600;
     QTest::newRow("JSON that is not an object")
         << true << false << bodyFrame("[1,2]") << null << -32600;
     QTest::newRow("id that is neither number nor string")
