@@ -14,6 +14,15 @@ bool isControl(char32_t c)
     return (c < 0x20 && c != '\t') || (c >= 0x7F && c <= 0x9F);
 }
 
+// The formatting characters of bidirectional text: an override or an
+// isolate makes a terminal show what follows in another order, so that the
+// text read is not the text written ("Trojan Source").
+bool isBidiControl(char32_t c)
+{
+    return c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) ||
+           (c >= 0x2066 && c <= 0x2069);
+}
+
 bool isSurrogate(char32_t c)
 {
     return c >= 0xD800 && c <= 0xDFFF;
@@ -86,7 +95,8 @@ void appendVisibleUtf8(QByteArray &out, const QString &text)
         }
         if (QChar::isHighSurrogate(c) && i + 1 < size && units[i + 1].isLowSurrogate())
             c = QChar::surrogateToUcs4(char16_t(c), units[++i].unicode());
-        write = isControl(c) || isSurrogate(c) ? writeEscape(write, c) : writeUtf8(write, c);
+        write = isControl(c) || isSurrogate(c) || isBidiControl(c) ? writeEscape(write, c)
+                                                                   : writeUtf8(write, c);
     }
     out.resize(int(write - out.constData()));
 }

@@ -5,7 +5,8 @@
 
 // Text bound for a terminal or a log, as UTF-8 in which nothing can drive the
 // terminal: each control character (C0 but the tab, DEL and C1) is written
-// as a visible escape, "\x1b" or "\u{85}", and so is each lone surrogate, the
+// as a visible escape, "\x1b" or "\u{85}", and so is each formatting
+// character of bidirectional text ("\u{202e}") and each lone surrogate, the
 // trace of a sequence that was not UTF-8 ("\xff" for a byte that a path
 // carried undecoded, "\u{d800}" otherwise).
 QByteArray visibleUtf8(const QString &text);

@@ -287,6 +287,14 @@ void TestCliOutput::shouldShowControlCharactersOfTagsAsEscapes_data()
                                                     << QByteArray("<a\\u{9b}2J>");
     QTest::newRow("in UTF-16 text") << withBom("UTF-16LE", QStringLiteral("<\u001b[2J\u009bx>"))
                                     << QByteArray("<\\x1b[2J\\u{9b}x>");
+    // What a terminal would show in another order than it is written.
+    QTest::newRow("right-to-left override and its end")
+        << QByteArray("<a\xe2\x80\xaex\xe2\x80\xac>") << QByteArray("<a\\u{202e}x\\u{202c}>");
+    QTest::newRow("bidirectional isolates")
+        << QByteArray("<a\xe2\x81\xa6\xe2\x81\xa7\xe2\x81\xa8\xe2\x81\xa9>")
+        << QByteArray("<a\\u{2066}\\u{2067}\\u{2068}\\u{2069}>");
+    QTest::newRow("direction marks") << QByteArray("<a\xe2\x80\x8e\xe2\x80\x8f\xd8\x9c>")
+                                     << QByteArray("<a\\u{200e}\\u{200f}\\u{61c}>");
     QTest::newRow("invalid UTF-8 shows as U+FFFD, as it is checked")
         << QByteArray("<a\xff\x1b>") << QByteArray("<a\xef\xbf\xbd\\x1b>");
     QTest::newRow("letters beyond ASCII stay")
@@ -317,6 +325,8 @@ void TestCliOutput::shouldShowControlCharactersOfNamesAsEscapes_data()
         << QByteArray("a\nb.html") << QByteArray("a\\x0ab.html") << true;
     QTest::newRow("C1 control in a file name")
         << QByteArray("a\xc2\x9b.html") << QByteArray("a\\u{9b}.html") << true;
+    QTest::newRow("right-to-left override in a file name")
+        << QByteArray("a\xe2\x80\xaelmth.html") << QByteArray("a\\u{202e}lmth.html") << true;
     QTest::newRow("byte that is not UTF-8 in a file name")
         << QByteArray("caf\xe9.html") << QByteArray("caf\\xe9.html") << true;
     QTest::newRow("escape sequence in a path that cannot be read")
