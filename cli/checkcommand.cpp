@@ -54,7 +54,7 @@ struct RunTally
     qint64 faultsReported = 0;
     qint64 errors = 0;
     qint64 warnings = 0; // reported or not
-    int skipped = 0;     // pages and folders the ignore rules left out
+    int skipped = 0;     // pages and folders left out: by the ignore rules, or as no regular file
 
     struct BaselineCounts
     {
@@ -130,7 +130,8 @@ private:
 
 // The run's one summary line on standard error: "1 fault in 1 file",
 // "3 faults in 2 files, 4 skipped"; the faults counted are those reported,
-// the paths skipped those the ignore rules left out.
+// the paths skipped those the ignore rules left out and the pages a walk
+// found that are no regular file (a FIFO, a device, a dangling link).
 QByteArray summaryLine(const RunTally &tally)
 {
     const qint64 faultCount = tally.faultsReported;

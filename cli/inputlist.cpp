@@ -75,6 +75,9 @@ public:
     }
     void leave() { walk.leave(); }
 
+    // A page the walk leaves out as no regular file.
+    void countSkipped() { ++skipped; }
+
     bool skips(const QByteArray &path, const QByteArray &name, bool isDirectory)
     {
         if (!walk.skips(path, name, isDirectory))
@@ -183,9 +186,13 @@ void collectDirectory(const QString &directory, const QString &resolvedDirectory
             continue;
         }
         // Links to files count as files; links to directories are not followed.
-        if (!hasMarkupSuffix(QLatin1String(entry.name)) || !isFile(type, fileName) ||
+        if (!hasMarkupSuffix(QLatin1String(entry.name)) ||
             ignores.skips(resolvedPrefix + entry.name, entry.name, false))
             continue;
+        if (!isFile(type, fileName)) { // a FIFO, a device, a dangling link
+            ignores.countSkipped();
+            continue;
+        }
         const QString path = joinPath(directory, name);
         found.push_back({{path, path, QString()}, type == DT_LNK ? resolvedPath(path) : QString()});
     }
@@ -226,10 +233,13 @@ void collectDirectory(const QString &directory, const QString &resolvedDirectory
             if (!entry.isSymLink() && !ignores.skips(resolvedPrefix + name, name, true))
                 collectDirectory(path, joinPath(resolvedDirectory, entry.fileName()), found,
                                  ignores);
-        } else if (entry.isFile() && hasMarkupSuffix(entry.fileName()) &&
+        } else if (hasMarkupSuffix(entry.fileName()) &&
                    !ignores.skips(resolvedPrefix + name, name, false)) {
-            found.push_back(
-                {{path, path, QString()}, entry.isSymLink() ? resolvedPath(path) : QString()});
+            if (entry.isFile())
+                found.push_back(
+                    {{path, path, QString()}, entry.isSymLink() ? resolvedPath(path) : QString()});
+            else
+                ignores.countSkipped(); // a device, a dangling link
         }
     }
     ignores.leave();

@@ -21,7 +21,7 @@ struct InputFilter
 {
     ConfigLookup *configs;
     bool forceExclude = false; // also paths named on the command line
-    int skipped = 0;           // pages and folders left out
+    int skipped = 0;           // pages and folders left out, and pages that are no regular file
     QSet<QString> unreadableIgnoreFiles; // reported already, once each
 };
 

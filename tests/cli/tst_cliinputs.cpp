@@ -8,6 +8,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
 // Which texts brackwise-check reads, and in which order it reports them.
 class TestCliInputs : public QObject
 {
@@ -22,6 +26,8 @@ private slots:
     void shouldCheckEachFileOnce();
     void shouldCheckOtherPathsWhenOneCannotBeRead_data();
     void shouldCheckOtherPathsWhenOneCannotBeRead();
+    void shouldCountWhatAWalkLeavesOutAsSkipped_data();
+    void shouldCountWhatAWalkLeavesOutAsSkipped();
     void shouldPrintTheSameForAnyThreadCount_data();
     void shouldPrintTheSameForAnyThreadCount();
     void shouldPrintTheSameBytesForEveryThreadCount_data();
@@ -249,6 +255,43 @@ void TestCliInputs::shouldCheckOtherPathsWhenOneCannotBeRead()
                                 "': " + reason + "\n"),
              run.err.constData());
     QFile::remove(unreadable);
+}
+
+void TestCliInputs::shouldCountWhatAWalkLeavesOutAsSkipped_data()
+{
+    QTest::addColumn<QString>("kind"); // of site/other.html
+
+    QTest::newRow("a dangling link") << "dangling link";
+#ifdef Q_OS_UNIX
+    QTest::newRow("a FIFO") << "fifo";
+    QTest::newRow("a link to a device") << "device link";
+#endif
+}
+
+// Pages a walk finds but cannot check are left out quietly, and counted.
+void TestCliInputs::shouldCountWhatAWalkLeavesOutAsSkipped()
+{
+    QFETCH(QString, kind);
+    const QString site = dir.filePath(QStringLiteral("skipped %1").arg(QTest::currentDataTag()));
+    QVERIFY(writeFile(site + "/page.html", "<p>\n"));
+    const QString other = site + "/other.html";
+    if (kind == "dangling link")
+        QVERIFY(QFile::link(site + "/gone.html", other));
+    else if (kind == "device link")
+        QVERIFY(QFile::link("/dev/null", other));
+#ifdef Q_OS_UNIX
+    else if (kind == "fifo")
+        QVERIFY(::mkfifo(QFile::encodeName(other).constData(), 0600) == 0);
+#endif
+
+    const CheckRun run = runCheck({site});
+
+    QVERIFY(run.finished);
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.out, shownTextLines(QString(site + "/page.html:1:1: error: Element <p> is not "
+                                                    "closed.\n")
+                                         .toUtf8()));
+    QCOMPARE(run.err, QByteArray("1 fault in 1 file, 1 skipped\n"));
 }
 
 void TestCliInputs::shouldPrintTheSameForAnyThreadCount_data()
