@@ -6,14 +6,15 @@
 #include <algorithm>
 #include <vector>
 
-// The comments and instructions the masking passes have dealt with, kept as
-// ranges of the text instead of being overwritten: a later pass reads each
-// unit of a range as the '.' it would have been blanked with. The text itself
-// stays read-only.
+// The comments, instructions and template constructs the masking passes have
+// dealt with, kept as ranges of the text instead of being overwritten: a later
+// pass reads each unit of a range as the '.' it would have been blanked with,
+// or as a space for a template construct. The text itself stays read-only.
 struct Range
 {
     int start;
-    int end; // one past the last unit
+    int end;             // one past the last unit
+    bool spaced = false; // read as spaces: a template construct
 };
 
 class BlankedRanges
@@ -29,6 +30,17 @@ public:
         return after != ranges.begin() && at < (after - 1)->end;
     }
     bool empty() const { return ranges.empty(); }
+    // Where the first range read as spaces starts in [from, end), or end.
+    int firstSpacedIn(int from, int end) const
+    {
+        auto range = std::upper_bound(ranges.begin(), ranges.end(), from,
+                                      [](int at, const Range &r) { return at < r.end; });
+        for (; range != ranges.end() && range->start < end; ++range) {
+            if (range->spaced)
+                return std::max(range->start, from);
+        }
+        return end;
+    }
     const std::vector<Range> &all() const { return ranges; }
 
 private:
@@ -57,7 +69,9 @@ public:
     }
 
     // The first white space (space, tab, LF, FF, CR), '/' or '>' at or after
-    // from that is not blanked, or the text's size.
+    // from that is not blanked, or the text's size. A template construct
+    // reads as a space, but it is rare inside a name: see
+    // BlankedRanges::firstSpacedIn.
     int findNameEnd(int from)
     {
         return findBy(from, [](const Unit *at, const Unit *limit) {
@@ -81,12 +95,15 @@ public:
         return std::max(blankedStart, at);
     }
 
-    // The unit as the passes see it: '.' where blanked.
+    // The unit as the passes see it: '.' where blanked, a space in a
+    // template construct.
     Unit unitAt(int at)
     {
         if (at < blankedStart)
             return text[at];
-        return firstBlankedFrom(at) == at ? Unit('.') : text[at];
+        if (firstBlankedFrom(at) != at)
+            return text[at];
+        return ranges[next].spaced ? Unit(' ') : Unit('.');
     }
 
 private:

@@ -31,6 +31,31 @@ template <typename Unit> bool isCustomElementName(UnitView<Unit> name)
     return std::find(name.begin(), name.end(), Unit('-')) != name.end();
 }
 
+template <typename Unit> bool isNamed(UnitView<Unit> name, const char *ascii)
+{
+    int i = 0;
+    for (; ascii[i]; ++i) {
+        if (i == name.size || name[i] != Unit(uchar(ascii[i])))
+            return false;
+    }
+    return i == name.size;
+}
+
+// A Vue component: a name with a capital first letter, or one of Vue's own
+// components written in lower case.
+template <typename Unit> bool isComponentName(UnitView<Unit> name)
+{
+    if (name.size == 0)
+        return false;
+    if (name[0] >= Unit('A') && name[0] <= Unit('Z'))
+        return true;
+    for (const char *builtIn : {"component", "transition", "teleport", "suspense"}) {
+        if (isNamed(name, builtIn))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 // A tag in neither list pairs only when its closing tag comes later. It waits
@@ -39,7 +64,7 @@ template <typename Unit> bool isCustomElementName(UnitView<Unit> name)
 // by it, and any other ends it without a fault. So no search ahead is needed.
 template <typename Unit> void ElementMatcher<Unit>::matchUnlistedTag(const Tag<Unit> &tag)
 {
-    if (isCustomElementName(tag.name))
+    if ((components && isComponentName(tag.name)) || isCustomElementName(tag.name))
         return wait(tag, false);
     reportUnknown(tag);
     wait(tag, true);

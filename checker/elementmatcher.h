@@ -24,15 +24,18 @@ template <typename Unit> class ElementMatcher
 public:
     // omittedEndTagSlots: for each list slot, whether its element's unclosed
     // fault is left out; empty when none is.
+    // components: a name with a capital first letter pairs as a custom
+    // element does (Vue's components).
     ElementMatcher(UnitView<Unit> text, const BlankedNames<Unit> &blankedNames, const TagSet &tags,
-                   const std::vector<bool> &omittedEndTagSlots, CheckResult &result)
+                   const std::vector<bool> &omittedEndTagSlots, bool components,
+                   CheckResult &result)
         : text(text), blankedNames(blankedNames), openTags(tags), faultTags(tags.slotCount()),
           omittedEndTagSlots(omittedEndTagSlots), endTagsMayBeOmitted(!omittedEndTagSlots.empty()),
-          result(result)
+          components(components), result(result)
     {
     }
 
-    void matchNextTag(const Tag<Unit> &tag)
+    Q_ALWAYS_INLINE void matchNextTag(const Tag<Unit> &tag)
     {
         if (!tag.closing) {
             if (!(tag.match.membership & TagSet::Double))
@@ -60,7 +63,7 @@ private:
         int tagStart() const { return start < 0 ? ~start : start; }
     };
 
-    void wait(const Tag<Unit> &tag, bool quiet)
+    Q_ALWAYS_INLINE void wait(const Tag<Unit> &tag, bool quiet)
     {
         // Field by field: a pushed aggregate stalls on store forwarding.
         if (waiting.size() == waiting.capacity())
@@ -116,6 +119,7 @@ private:
     FaultTags<Unit> faultTags;
     const std::vector<bool> &omittedEndTagSlots;
     const bool endTagsMayBeOmitted; // one load per opening tag, not the vector's bounds
+    const bool components;
     std::vector<WaitingStep> waiting;
     bool outerCloseSeen = false;
     CheckResult &result;

@@ -11,6 +11,7 @@ enum class FaultKind {
     StrayClosingTag,     // closing tag that closes no open element
     UnclosedElement,     // double tag whose closing tag does not come
     UnknownTag,          // tag in neither list
+    UnclosedTemplateTag, // a template language's "{{", "{%", "<%", ... without its end
     // Never found by the check: faults of the suppressions written in a page,
     // which brackwise-check and brackwise-lsp report beside its faults.
     UnusedDirective,  // a directive that hides no fault

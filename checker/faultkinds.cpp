@@ -46,6 +46,13 @@ constexpr std::array<FaultKindRow, faultKindCount> rows{{
                "so the check cannot tell whether it needs a closing tag."),
      RULE_TEXT("Correct the tag's spelling, or add it to one of the tag lists (in the window's "
                "Settings tab, or in a tag list file given with --tags).")},
+    {FaultKind::UnclosedTemplateTag, "unclosed-template-tag", "UnclosedTemplateTag",
+     MESSAGE("Template tag %1 is not closed."), Severity::Error, SpanStyle::Error,
+     RULE_TEXT("Template tag is not closed."),
+     RULE_TEXT("A tag of the file's template language ('{{', '{%', '<%', or the start of a raw "
+               "or comment block) has no end, so the rest of the text is part of it."),
+     RULE_TEXT("End the template tag ('}}', '%}', '%>', or the block's end tag), or choose the "
+               "template language the file is written in.")},
     {FaultKind::UnusedDirective, "unused-directive", "UnusedDirective",
      MESSAGE("Directive %1 hides no fault."), Severity::Warning, SpanStyle::Error,
      RULE_TEXT("Directive hides no fault."),

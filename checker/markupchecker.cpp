@@ -6,25 +6,29 @@
 #include "namelookup.h"
 #include "tagscanner.h"
 #include "tagset.h"
+#include "templatesyntax.h"
 #include "utf8positions.h"
 
 #include <utility>
 
 namespace {
 
-// The passes in their order, on either kind of code unit: the comment and
-// instruction passes give what they blank as ranges; the attribute and
-// single-tag passes and the matcher then read the text in one walk.
+// The passes in their order, on either kind of code unit: the template,
+// comment and instruction passes give what they blank as ranges; the
+// attribute and single-tag passes and the matcher then read the text in one
+// walk.
 template <typename Unit>
 CheckResult checkUnits(UnitView<Unit> text, const TagSet &tags,
-                       const std::vector<bool> &omittedEndTagSlots)
+                       const std::vector<bool> &omittedEndTagSlots, TemplateLanguage language)
 {
     CheckResult result;
-    const BlankedRanges blanked = MaskingPasses::blankCommentsAndInstructions(text, result);
+    const BlankedRanges blanked = MaskingPasses::blankConstructs(text, language, result);
     result.faultSpansFrom = int(result.faults.size());
     BlankedNames<Unit> blankedNames(text, blanked);
-    ElementMatcher<Unit> matcher(text, blankedNames, tags, omittedEndTagSlots, result);
-    scanTags(text, blanked, blankedNames, tags, matcher);
+    const bool components = TemplateSyntax::hasComponents(language);
+    ElementMatcher<Unit> matcher(text, blankedNames, tags, omittedEndTagSlots, components, result);
+    const bool templated = language != TemplateLanguage::None;
+    scanTags(text, blanked, blankedNames, tags, templated, components, matcher);
     return result;
 }
 
@@ -79,7 +83,8 @@ void toUtf16(const char *data, int size, CheckResult &result, bool listed)
 
 MarkupChecker::MarkupChecker(const QStringList &singleTags, const QStringList &doubleTags,
                              const MarkupCheckOptions &options)
-    : tags(std::make_unique<const TagSet>(singleTags, doubleTags))
+    : tags(std::make_unique<const TagSet>(singleTags, doubleTags)),
+      templateLanguage(options.templateLanguage)
 {
     if (options.allowOmittedEndTags)
         omittedEndTagSlots = omittedEndTagSlotsOf(*tags);
@@ -89,13 +94,24 @@ MarkupChecker::~MarkupChecker() = default;
 
 CheckResult MarkupChecker::check(QStringView text) const
 {
-    return checkUnits(unitsOf(text), *tags, omittedEndTagSlots);
+    return check(text, templateLanguage);
+}
+
+CheckResult MarkupChecker::check(QStringView text, TemplateLanguage language) const
+{
+    return checkUnits(unitsOf(text), *tags, omittedEndTagSlots, language);
 }
 
 CheckResult MarkupChecker::checkUtf8(const char *data, int size, Points points) const
 {
+    return checkUtf8(data, size, points, templateLanguage);
+}
+
+CheckResult MarkupChecker::checkUtf8(const char *data, int size, Points points,
+                                     TemplateLanguage language) const
+{
     const UnitView<uchar> bytes{reinterpret_cast<const uchar *>(data), size};
-    CheckResult result = checkUnits(bytes, *tags, omittedEndTagSlots);
+    CheckResult result = checkUnits(bytes, *tags, omittedEndTagSlots, language);
     toUtf16(data, size, result, points == Points::Listed);
     return result;
 }

@@ -25,8 +25,11 @@ public:
     MarkupChecker(const MarkupChecker &) = delete;
     MarkupChecker &operator=(const MarkupChecker &) = delete;
 
-    // Reads the text without changing or copying it.
+    // Reads the text without changing or copying it, as written in the
+    // options' template language.
     CheckResult check(QStringView text) const;
+    // The same, as written in another template language.
+    CheckResult check(QStringView text, TemplateLanguage language) const;
 
     enum class Points { Skipped, Listed };
     // The same result as check(QString::fromUtf8(data, size)), with offsets
@@ -36,10 +39,13 @@ public:
     // also tell where each fault starts and ends (line, column, code point
     // offset), in order of offset, from the same walk over the text.
     CheckResult checkUtf8(const char *data, int size, Points points = Points::Skipped) const;
+    CheckResult checkUtf8(const char *data, int size, Points points,
+                          TemplateLanguage language) const;
 
 private:
     std::unique_ptr<const TagSet> tags;
     std::vector<bool> omittedEndTagSlots; // empty without the option
+    TemplateLanguage templateLanguage;
 };
 
 CheckResult checkMarkup(QStringView text, const QStringList &singleTags, const QStringList &doubleTags,

@@ -1,6 +1,7 @@
 #include "maskingpasses.h"
 
 #include "recording.h"
+#include "templatesyntax.h"
 
 #include <iterator>
 
@@ -108,40 +109,48 @@ private:
     BlankedReader<Unit> reader;
 };
 
-// Every instruction starts and ends outside the comments, so it holds each
-// comment whole or not at all.
-std::vector<Range> unionOf(const std::vector<Range> &comments,
-                           const std::vector<Range> &instructions)
+// Each later pass's constructs start and end outside the ranges of the
+// earlier ones, so each of them holds an earlier range whole or not at all.
+std::vector<Range> unionOf(const std::vector<Range> &earlier, const std::vector<Range> &later)
 {
     std::vector<Range> all;
-    all.reserve(comments.size() + instructions.size());
-    auto c = comments.begin();
-    for (const Range &i : instructions) {
-        for (; c != comments.end() && c->start < i.start; ++c)
+    all.reserve(earlier.size() + later.size());
+    auto c = earlier.begin();
+    for (const Range &i : later) {
+        for (; c != earlier.end() && c->start < i.start; ++c)
             all.push_back(*c);
-        while (c != comments.end() && c->end <= i.end)
+        while (c != earlier.end() && c->end <= i.end)
             ++c;
         all.push_back(i);
     }
-    all.insert(all.end(), c, comments.end());
+    all.insert(all.end(), c, earlier.end());
     return all;
+}
+
+BlankedRanges unionOf(BlankedRanges earlier, std::vector<Range> later)
+{
+    if (later.empty())
+        return earlier;
+    if (earlier.empty())
+        return BlankedRanges(std::move(later));
+    return BlankedRanges(unionOf(earlier.all(), later));
 }
 
 } // namespace
 
 template <typename Unit>
-BlankedRanges blankCommentsAndInstructions(UnitView<Unit> text, CheckResult &result)
+BlankedRanges blankConstructs(UnitView<Unit> text, TemplateLanguage language, CheckResult &result)
 {
-    const BlankedRanges none;
-    BlankedRanges comments(DelimitedPass<Unit>(text, none).run(comment, result));
-    const std::vector<Range> instructions =
-        DelimitedPass<Unit>(text, comments).run(instruction, result);
-    if (instructions.empty())
-        return comments;
-    return BlankedRanges(unionOf(comments.all(), instructions));
+    BlankedRanges blanked(TemplateSyntax::blankTemplateSyntax(text, language, result));
+    std::vector<Range> comments = DelimitedPass<Unit>(text, blanked).run(comment, result);
+    blanked = unionOf(std::move(blanked), std::move(comments));
+    std::vector<Range> instructions = DelimitedPass<Unit>(text, blanked).run(instruction, result);
+    return unionOf(std::move(blanked), std::move(instructions));
 }
 
-template BlankedRanges blankCommentsAndInstructions(UnitView<char16_t> text, CheckResult &result);
-template BlankedRanges blankCommentsAndInstructions(UnitView<uchar> text, CheckResult &result);
+template BlankedRanges blankConstructs(UnitView<char16_t> text, TemplateLanguage language,
+                                       CheckResult &result);
+template BlankedRanges blankConstructs(UnitView<uchar> text, TemplateLanguage language,
+                                       CheckResult &result);
 
 } // namespace MaskingPasses

@@ -4,15 +4,18 @@
 #include "checkresult.h"
 #include "unitview.h"
 
-// The first two passes; the conventions of the scanner are in tagscanner.h.
+#include "templatelanguage.h"
+
+// The first three passes; the conventions of the scanner are in tagscanner.h.
 
 namespace MaskingPasses {
 
-// The comment pass ("<!--" ... "-->"), then the instruction pass ("<?" ...
-// "?>") over what the comments leave: each closed construct is marked; one
-// without its closing marker is a fault marked to the end of the text. What
-// both passes blank comes back as ranges; the text is not written.
+// The template pass (templatesyntax.h), the comment pass ("<!--" ... "-->")
+// over what it leaves, then the instruction pass ("<?" ... "?>") over what
+// both leave: each closed comment and instruction is marked; one without its
+// closing marker is a fault marked to the end of the text. What the passes
+// blank comes back as ranges; the text is not written.
 template <typename Unit>
-BlankedRanges blankCommentsAndInstructions(UnitView<Unit> text, CheckResult &result);
+BlankedRanges blankConstructs(UnitView<Unit> text, TemplateLanguage language, CheckResult &result);
 
 } // namespace MaskingPasses

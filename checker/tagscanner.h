@@ -33,7 +33,9 @@ template <typename Unit> class ElementMatcher;
 class TagSet;
 
 // Hands every tag the walk gives (tagwalker.h) to the matcher as soon as it
-// is found.
+// is found. With templated, template constructs may lie in names; with
+// components (Vue), a tag ending in "/>" ends itself and a name with a
+// capital first letter is no list entry.
 template <typename Unit>
 void scanTags(UnitView<Unit> text, const BlankedRanges &blanked, BlankedNames<Unit> &blankedNames,
-              const TagSet &tags, ElementMatcher<Unit> &matcher);
+              const TagSet &tags, bool templated, bool components, ElementMatcher<Unit> &matcher);

@@ -115,7 +115,7 @@ public:
     // closing tag follows. Each element has its own reader, since a search
     // that fails reads to the end of the text; after one fails, every later
     // search for that element fails too.
-    int closingTagOfRawText(UnitView<Unit> name, int at)
+    Q_ALWAYS_INLINE int closingTagOfRawText(UnitView<Unit> name, int at)
     {
         const int element = TagWalking::rawTextElement(name);
         if (element < 0 || at >= noClosingFrom[size_t(element)])
@@ -164,15 +164,22 @@ private:
 // name, the raw-text pass skips the contents of script, style, svg and math
 // elements whose closing tag follows, the single-tag pass drops the tags the
 // single list holds, and what is left is exactly what the matcher reads.
-template <typename Unit> class TagWalker
+// With templated, template constructs may lie in a name; with components
+// (Vue), a tag ending in "/>" ends itself, and a name with a capital first
+// letter is a component, no entry of the lists. Parameters of the type, so
+// that the walk of plain HTML pays nothing for them.
+template <typename Unit, bool templated = false, bool components = false> class TagWalker
 {
 public:
     enum class Found { Tag, Unterminated, End };
 
+    // endReader: a reader of its own for the ends of tags, read only with
+    // components.
     TagWalker(UnitView<Unit> text, const BlankedRanges &blanked, BlankedNames<Unit> &blankedNames,
-              const TagSet &tags, RawTextEnds<Unit> &rawTextEnds)
-        : text(text), reader(text, blanked), blankedNames(blankedNames), tags(tags),
-          rawTextEnds(rawTextEnds), closingTagsListed(tags.hasClosingTags())
+              const TagSet &tags, RawTextEnds<Unit> &rawTextEnds, BlankedReader<Unit> &endReader)
+        : text(text), blanked(blanked), reader(text, blanked), endReader(endReader),
+          blankedNames(blankedNames), tags(tags), rawTextEnds(rawTextEnds),
+          closingTagsListed(tags.hasClosingTags())
     {
     }
 
@@ -189,8 +196,14 @@ public:
             const bool closing = start + 1 < size && reader.unitAt(start + 1) == Unit('/');
             const int nameStart = start + (closing ? 2 : 1);
             const int firstBlanked = reader.firstBlankedFrom(std::min(nameStart, size));
-            const int nameEnd = reader.findNameEnd(nameStart);
-            const bool lookedUp = !closing || closingTagsListed;
+            // A template construct in a name ends it, as white space would;
+            // up to the first unit that ends it unblanked, there is no '>'.
+            const int unblankedEnd = reader.findNameEnd(nameStart);
+            const int nameEnd = templated && firstBlanked < unblankedEnd
+                                    ? blanked.firstSpacedIn(firstBlanked, unblankedEnd)
+                                    : unblankedEnd;
+            const bool lookedUp = (!closing || closingTagsListed) &&
+                                  !(components && isComponentName(nameStart, nameEnd));
             const NameHash hash =
                 lookedUp ? hashName(text.data, nameStart, nameEnd) : NameHash{0, false};
             // The end of the tag in the text: the walk resumes after it,
@@ -199,9 +212,9 @@ public:
             // next '<', so between the tag's first '>' and its end as the pass
             // finds it there is no '<': resuming after the first '>' meets
             // the same tags, the same raw text and the same faults.
-            const int close = nameEnd < size && text[nameEnd] != Unit('>')
-                                  ? reader.template find<u'>'>(nameEnd + 1)
-                                  : nameEnd;
+            const int close = unblankedEnd < size && text[unblankedEnd] != Unit('>')
+                                  ? reader.template find<u'>'>(unblankedEnd + 1)
+                                  : unblankedEnd;
             if (close == size) {
                 tag.start = start;
                 return Found::Unterminated;
@@ -218,6 +231,8 @@ public:
                                 : lookUpName(tags, closing, tag.name);
             }
             from = close + 1;
+            if (components && !closing && endsItself(nameEnd, close))
+                continue;
             if (!closing && !throughBlanked) {
                 const int rawTextEnd = rawTextEnds.closingTagOfRawText(tag.name, from);
                 if (rawTextEnd >= 0)
@@ -229,8 +244,50 @@ public:
     }
 
 private:
+    // Whether the tag whose name ends at nameEnd, and whose first '>' is
+    // close, ends in "/>". Its end is the first '>' outside quoted values, as
+    // the attribute pass finds it (a value that opens with a quote after '='
+    // counts when its closing quote comes before the next '<'), so that
+    // <x :f="a => b" /> ends itself.
+    bool endsItself(int nameEnd, int close)
+    {
+        int end = close;
+        for (int at = nameEnd; at < text.size; ++at) {
+            const Unit unit = endReader.unitAt(at);
+            if (unit == Unit('>') || unit == Unit('<')) {
+                end = unit == Unit('>') ? at : close;
+                break;
+            }
+            if (unit != Unit('='))
+                continue;
+            int value = at + 1;
+            while (value < text.size && TagWalking::isWhiteSpace(endReader.unitAt(value)))
+                ++value;
+            if (value == text.size)
+                break;
+            const Unit quote = endReader.unitAt(value);
+            if (quote != Unit('"') && quote != Unit('\''))
+                continue;
+            int closingQuote = value + 1;
+            while (closingQuote < text.size && endReader.unitAt(closingQuote) != quote &&
+                   endReader.unitAt(closingQuote) != Unit('<'))
+                ++closingQuote;
+            if (closingQuote == text.size || endReader.unitAt(closingQuote) != quote)
+                break;
+            at = closingQuote;
+        }
+        return end > nameEnd && endReader.unitAt(end - 1) == Unit('/');
+    }
+
+    bool isComponentName(int nameStart, int nameEnd) const
+    {
+        return nameStart < nameEnd && text[nameStart] >= Unit('A') && text[nameStart] <= Unit('Z');
+    }
+
     UnitView<Unit> text;
+    const BlankedRanges &blanked;
     BlankedReader<Unit> reader;
+    BlankedReader<Unit> &endReader; // for endsItself, which reads each tag again
     BlankedNames<Unit> &blankedNames;
     const TagSet &tags;
     RawTextEnds<Unit> &rawTextEnds;

@@ -90,6 +90,10 @@ const char *brokenInvariant(const QString &text, const CheckResult &result)
     if (nextFault != result.faults.size())
         return "fault without a span";
     for (const Fault &fault : result.faults) {
+        // A template tag starts at its own '{' or '<', and a raw block's
+        // fault covers its opening alone.
+        if (fault.kind == FaultKind::UnclosedTemplateTag)
+            continue;
         if (text.at(fault.offset) != QLatin1Char('<'))
             return "fault does not start at '<'";
         const bool toEnd = fault.kind == FaultKind::UnclosedComment ||
@@ -101,6 +105,13 @@ const char *brokenInvariant(const QString &text, const CheckResult &result)
             return "tag text does not fit the fault's length";
     }
     return nullptr;
+}
+
+// A template language for the text, one of them all, by its hash.
+TemplateLanguage templateLanguageFor(const QString &text)
+{
+    const QStringList names = templateLanguageNames();
+    return *templateLanguageFromName(names.at(int(qHash(text) % uint(names.size()))));
 }
 
 void checkWith(const QString &text, const QStringList &singleTags, const QStringList &doubleTags)
@@ -126,6 +137,19 @@ void checkWith(const QString &text, const QStringList &singleTags, const QString
         fail("engine differs from the reference check with omitted end tags allowed", text,
              singleTags, doubleTags, lenient);
     }
+    MarkupCheckOptions templated;
+    templated.templateLanguage = templateLanguageFor(text);
+    const CheckResult templateResult = checkMarkup(text, singleTags, doubleTags, templated);
+    if (const char *why = brokenInvariant(text, templateResult))
+        fail(why, text, singleTags, doubleTags, templateResult);
+    const CheckResult expectedTemplate = referenceCheck(text, singleTags, doubleTags, templated);
+    if (templateResult.faults != expectedTemplate.faults ||
+        templateResult.spans() != expectedTemplate.spans()) {
+        printResult("reference, as a template", expectedTemplate);
+        fail(qPrintable(QStringLiteral("engine differs from the reference check as %1")
+                            .arg(templateLanguageName(templated.templateLanguage))),
+             text, singleTags, doubleTags, templateResult);
+    }
 }
 
 // The byte path against the decoding path: same faults and spans, and the
@@ -134,14 +158,18 @@ void checkBytesWith(const char *data, int size, const QString &decoded,
                     const QStringList &singleTags, const QStringList &doubleTags)
 {
     const MarkupChecker checker(singleTags, doubleTags);
-    const CheckResult result = checker.checkUtf8(data, size, MarkupChecker::Points::Listed);
-    const CheckResult expected = checker.check(decoded);
-    if (result.faults != expected.faults || result.spans() != expected.spans()) {
-        printResult("decoded text", expected);
-        fail("byte path differs from the decoded text", decoded, singleTags, doubleTags, result);
+    for (const TemplateLanguage language : {TemplateLanguage::None, templateLanguageFor(decoded)}) {
+        const CheckResult result =
+            checker.checkUtf8(data, size, MarkupChecker::Points::Listed, language);
+        const CheckResult expected = checker.check(decoded, language);
+        if (result.faults != expected.faults || result.spans() != expected.spans()) {
+            printResult("decoded text", expected);
+            fail("byte path differs from the decoded text", decoded, singleTags, doubleTags,
+                 result);
+        }
+        if (const char *why = wrongFaultPoint(decoded, result))
+            fail(why, decoded, singleTags, doubleTags, result);
     }
-    if (const char *why = wrongFaultPoint(decoded, result))
-        fail(why, decoded, singleTags, doubleTags, result);
 }
 
 // Odd first byte: the bytes are raw UTF-16 (lone surrogates included);

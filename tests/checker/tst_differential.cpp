@@ -42,6 +42,21 @@ const Pool oddPool = {{"a b", "x>y", "<", "/", "//", "", "-", "!--", "?", "a\tb"
                        "\xF0\x9F\x98\x80", "a<b", "Q\xCC\x81"},
                       {"<", ">", " ", "/", "<!--", "-->", "<?", "?>", "\t", "z"}};
 
+// Template constructs of every language, whole and in pieces, with names of
+// Vue components.
+const Pool templatePool = {
+    {"p", "div", "li", "br", "script", "Comp", "MyButton", "Input", "template", "component",
+     "my-el", "x{{y}}", "a{%b%}"},
+    {"{{",           "}}",          "{%",          "%}",          "{% raw %}",   "{% endraw %}",
+     "{%- verbatim -%}", "{%endverbatim%}", "{% comment %}", "{% endcomment %}", "{#", "#}",
+     "{{{",          "}}}",         "{{!--",       "--}}",        "{{! x }}",    "{{{{raw}}}}",
+     "{{{{/raw}}}}", "{{/*",        "*/}}",        "{{- /*",      "*/ -}}",      "*/",
+     "<%",           "%>",          "<%%",         "<%= x %>",    "<%# <b> %>",  "{{ a < b }}",
+     "{% if a > b %}", "{% endif %}", "{{#each x}}", "{{/each}}",  "{{else}}",    "\n<template>",
+     "\n<TEMPLATE lang=\"x\">", "</template>", "<template v-if=\"x\">", " />", "/>",
+     " :f=\"a => b\" />", "<!--",  "-->",         "<?",          "?>",          "\n",
+     " ",            "{",           "}",           "%",           "<",           ">"}};
+
 QString randomCase(const QString &name, QRandomGenerator &random)
 {
     QString result = name;
@@ -81,7 +96,11 @@ QString randomTag(const Pool &pool, QRandomGenerator &random)
                                           " a='x<y>z'",
                                           " a=b=\"c>d\"",
                                           "\f\"x>y\"",
-                                          " a=\"<!-- > -->\""};
+                                          " a=\"<!-- > -->\"",
+                                          "{% if x %} class=\"a\"{% endif %}",
+                                          "{{ attrs }}",
+                                          " a=\"{{ b }}\" />",
+                                          "<%= c %>"};
     QString tag = QStringLiteral("<");
     if (random.bounded(3) == 0)
         tag += QLatin1Char('/');
@@ -198,6 +217,10 @@ struct Generator
     {
         MarkupCheckOptions options;
         options.allowOmittedEndTags = random.bounded(3) == 0;
+        const QStringList languages = templateLanguageNames();
+        if (&pool == &templatePool || random.bounded(4) == 0)
+            options.templateLanguage =
+                *templateLanguageFromName(languages.at(random.bounded(languages.size())));
         return options;
     }
 };
@@ -207,7 +230,7 @@ Generator generatorOfRow(quint32 seedOffset)
     QFETCH(int, poolIndex);
     QFETCH(bool, randomLists);
     QFETCH(quint32, seed);
-    const Pool *pools[] = {&htmlPool, &foldingPool, &oddPool};
+    const Pool *pools[] = {&htmlPool, &foldingPool, &oddPool, &templatePool};
     return {*pools[poolIndex], randomLists, QRandomGenerator(seed + seedOffset)};
 }
 
@@ -255,6 +278,10 @@ void DifferentialTest::shouldAgreeWithLiteralCheck_data()
     QTest::newRow("lists with odd characters") << 2 << true << 1234u << 15000 << false;
     QTest::newRow("html fragments with room after them") << 0 << false << 8u << 15000 << true;
     QTest::newRow("odd fragments with room after them") << 2 << true << 16u << 15000 << true;
+    QTest::newRow("template constructs") << 3 << false << 26u << 15000 << false;
+    QTest::newRow("template constructs, random lists") << 3 << true << 27u << 15000 << false;
+    QTest::newRow("template constructs with room after them") << 3 << false << 28u << 15000
+                                                               << true;
 }
 
 void DifferentialTest::shouldAgreeWithLiteralCheck()
@@ -269,9 +296,11 @@ void DifferentialTest::shouldAgreeWithLiteralCheck()
         const CheckResult expected = referenceCheck(text, single, doubles, options);
         const CheckResult actual = MarkupChecker(single, doubles, options).check(text);
         if (actual.faults != expected.faults || actual.spans() != expected.spans()) {
-            qWarning("text: %s\nsingle: %s\ndouble: %s\nomitted end tags allowed: %d",
+            qWarning("text: %s\nsingle: %s\ndouble: %s\nomitted end tags allowed: %d\n"
+                     "template language: %s",
                      qPrintable(escaped(text)), qPrintable(escaped(single.join(','))),
-                     qPrintable(escaped(doubles.join(','))), int(options.allowOmittedEndTags));
+                     qPrintable(escaped(doubles.join(','))), int(options.allowOmittedEndTags),
+                     qPrintable(templateLanguageName(options.templateLanguage)));
             QCOMPARE(describe(actual), describe(expected));
         }
     }

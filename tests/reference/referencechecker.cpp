@@ -27,6 +27,49 @@ QString asciiLower(QString text)
 
 const QStringList rawTextNames = {"script", "style", "svg", "math"};
 
+// A template language's constructs: opening, end, and what it does beyond
+// hiding itself, in the order they are tried.
+enum class Role { Plain, Statement, RawBlock, GoComment };
+struct Construct
+{
+    QString open;
+    QString close;
+    Role role;
+};
+
+QVector<Construct> constructsOf(TemplateLanguage language)
+{
+    switch (language) {
+    case TemplateLanguage::Django:
+    case TemplateLanguage::Jinja:
+    case TemplateLanguage::Nunjucks:
+    case TemplateLanguage::Twig:
+    case TemplateLanguage::Liquid:
+        return {
+            {"{#", "#}", Role::Plain}, {"{%", "%}", Role::Statement}, {"{{", "}}", Role::Plain}};
+    case TemplateLanguage::Handlebars:
+        return {{"{{{{", "}}}}", Role::RawBlock},
+                {"{{!--", "--}}", Role::Plain},
+                {"{{{", "}}}", Role::Plain},
+                {"{{", "}}", Role::Plain}};
+    case TemplateLanguage::Mustache:
+        return {{"{{{", "}}}", Role::Plain}, {"{{", "}}", Role::Plain}};
+    case TemplateLanguage::Go:
+        return {{"{{/*", "*/", Role::GoComment},
+                {"{{- /*", "*/", Role::GoComment},
+                {"{{", "}}", Role::Plain}};
+    case TemplateLanguage::Erb:
+    case TemplateLanguage::Ejs:
+        return {{"<%", "%>", Role::Plain}};
+    case TemplateLanguage::Vue:
+        return {{"{{", "}}", Role::Plain}};
+    case TemplateLanguage::None:
+    case TemplateLanguage::Php:
+        break;
+    }
+    return {};
+}
+
 const QStringList omittedEndTags = {"<html>",     "<head>",   "<body>",  "<li>",    "<dt>",
                                     "<dd>",       "<p>",      "<rt>",    "<rp>",    "<optgroup>",
                                     "<option>",   "<colgroup>", "<caption>", "<thead>", "<tbody>",
@@ -34,6 +77,7 @@ const QStringList omittedEndTags = {"<html>",     "<head>",   "<body>",  "<li>",
 
 struct Run
 {
+    QString text;
     QString work;
     const QStringList *singleTags;
     const QStringList *doubleTags;
@@ -52,6 +96,190 @@ struct Run
     {
         for (int i = from; i < from + count; ++i)
             work[i] = QLatin1Char('.');
+    }
+
+    // Template constructs read as white space.
+    void blankWithSpaces(int from, int to)
+    {
+        for (int i = from; i < to; ++i)
+            work[i] = QLatin1Char(' ');
+    }
+
+    bool isAt(const QString &marker, int at, int to) const
+    {
+        return at + marker.size() <= to && work.mid(at, marker.size()) == marker;
+    }
+
+    // The first marker starting at or after from that ends by to, or -1.
+    int indexBefore(const QString &marker, int from, int to) const
+    {
+        const int at = work.indexOf(marker, from);
+        return at >= 0 && at + marker.size() <= to ? at : -1;
+    }
+
+    // The end of the construct whose contents start at from, or -1.
+    int constructEnd(const Construct &construct, int from, int to) const
+    {
+        if (construct.role != Role::GoComment) {
+            const int close = indexBefore(construct.close, from, to);
+            return close < 0 ? -1 : close + construct.close.size();
+        }
+        for (int close = indexBefore("*/", from, to); close >= 0;
+             close = indexBefore("*/", close + 2, to)) {
+            const int trim = isAt(" -", close + 2, to) ? close + 4 : close + 2;
+            if (isAt("}}", trim, to))
+                return trim + 2;
+        }
+        return -1;
+    }
+
+    // Whether the statement "{% ... %}" from open to close (its "%}") is
+    // the word, after "{%", a whitespace control and white space; read in
+    // the text, as the statement is blanked already.
+    bool statementIs(int open, int close, const QString &word) const
+    {
+        int at = open + 2;
+        if (at < close && QStringLiteral("-+~").contains(text.at(at)))
+            ++at;
+        while (at < close && isWhiteSpace(text.at(at)))
+            ++at;
+        if (text.mid(at, word.size()) != word)
+            return false;
+        at += word.size();
+        return at >= close || !text.at(at).isLetter() || text.at(at).unicode() > 0x7f;
+    }
+
+    void templateFault(int at, int length, const QString &tag)
+    {
+        fault(FaultKind::UnclosedTemplateTag, at, length, tag, SpanStyle::Error);
+    }
+
+    // After a statement from open to end: a raw block's contents stay text,
+    // a comment block is blanked whole. Returns where the pass goes on.
+    int afterStatement(int open, int end, int to)
+    {
+        for (const QString word : {"raw", "verbatim", "comment"}) {
+            if (!statementIs(open, end - 2, word))
+                continue;
+            for (int at = indexBefore("{%", end, to); at >= 0;) {
+                const int close = indexBefore("%}", at + 2, to);
+                if (close < 0)
+                    break;
+                if (statementIs(at, close, QStringLiteral("end") + word)) {
+                    blankWithSpaces(word == "comment" ? open : at, close + 2);
+                    return close + 2;
+                }
+                at = indexBefore("{%", close + 2, to);
+            }
+            if (word == "comment") {
+                templateFault(open, to - open, text.mid(open, end - open));
+                blankWithSpaces(open, to);
+            } else {
+                templateFault(open, end - open, text.mid(open, end - open));
+            }
+            return to;
+        }
+        return end;
+    }
+
+    int afterRawBlock(int open, int end, int to)
+    {
+        const int at = indexBefore("{{{{/", end, to);
+        const int close = at < 0 ? -1 : indexBefore("}}}}", at + 5, to);
+        if (close < 0) {
+            templateFault(open, end - open, text.mid(open, end - open));
+            return to;
+        }
+        blankWithSpaces(at, close + 4);
+        return close + 4;
+    }
+
+    void templatePass(const QVector<Construct> &constructs, int from, int to)
+    {
+        for (int at = from; at < to;) {
+            const Construct *found = nullptr;
+            for (const Construct &construct : constructs) {
+                if (!found && isAt(construct.open, at, to))
+                    found = &construct;
+            }
+            if (!found) {
+                ++at;
+                continue;
+            }
+            const int end = constructEnd(*found, at + found->open.size(), to);
+            if (end < 0) {
+                templateFault(at, to - at, found->open);
+                blankWithSpaces(at, to);
+                return;
+            }
+            blankWithSpaces(at, end);
+            if (found->role == Role::Statement)
+                at = afterStatement(at, end, to);
+            else if (found->role == Role::RawBlock)
+                at = afterRawBlock(at, end, to);
+            else
+                at = end;
+        }
+    }
+
+    // "<template" or "</template" in any ASCII letter case at `at`, then
+    // white space, '/' or '>'.
+    bool isTemplateTagAt(int at, bool closing) const
+    {
+        const QString name = closing ? QStringLiteral("</template") : QStringLiteral("<template");
+        return at + name.size() < text.size() && asciiLower(text.mid(at, name.size())) == name &&
+               endsName(text.at(at + name.size()));
+    }
+
+    // A Vue component: the contents of the first "<template" at a line's
+    // start, up to its "</template", nested template elements counted.
+    void vueBlocks(const QVector<Construct> &constructs)
+    {
+        int start = text.size();
+        int end = text.size();
+        for (int at = 0; at < text.size(); ++at) {
+            if (text.at(at) != QLatin1Char('<') ||
+                (at > 0 && text.at(at - 1) != QLatin1Char('\n')) || !isTemplateTagAt(at, false))
+                continue;
+            const int gt = text.indexOf(QLatin1Char('>'), at);
+            start = gt < 0 ? text.size() : gt + 1;
+            int depth = 1;
+            for (int inner = start; inner < text.size(); ++inner) {
+                if (text.at(inner) != QLatin1Char('<'))
+                    continue;
+                if (isTemplateTagAt(inner, false))
+                    ++depth;
+                else if (isTemplateTagAt(inner, true) && --depth == 0) {
+                    end = inner;
+                    break;
+                }
+            }
+            break;
+        }
+        blankWithSpaces(0, start);
+        templatePass(constructs, start, end);
+        blankWithSpaces(end, text.size());
+    }
+
+    void templateSyntaxPass()
+    {
+        const QVector<Construct> constructs = constructsOf(options.templateLanguage);
+        if (constructs.isEmpty())
+            return;
+        if (options.templateLanguage == TemplateLanguage::Vue)
+            vueBlocks(constructs);
+        else
+            templatePass(constructs, 0, text.size());
+    }
+
+    bool components() const { return options.templateLanguage == TemplateLanguage::Vue; }
+
+    // A Vue component's tag: "<" or "</" and a capital letter.
+    bool isComponentTag(int m) const
+    {
+        const int name = nameStartOf(m);
+        return components() && name < work.size() && work.at(name) >= QLatin1Char('A') &&
+               work.at(name) <= QLatin1Char('Z');
     }
 
     void delimitedPass(const QString &open, const QString &close, SpanStyle style, FaultKind kind)
@@ -156,6 +384,11 @@ struct Run
             p = end;
             if (nameStartOf(m) != m + 1)
                 continue;
+            // In Vue a tag that ends in "/>" ends itself.
+            if (components() && cut >= 0 && work.at(end - 1) == QLatin1Char('/')) {
+                blank(m, end - m + 1);
+                continue;
+            }
             const QString name = asciiLower(work.mid(m + 1, (cut >= 0 ? cut : g) - m - 1));
             if (!rawTextNames.contains(name))
                 continue;
@@ -192,7 +425,8 @@ struct Run
         int t = work.indexOf(QLatin1Char('<'), 0);
         int o = t >= 0 ? work.indexOf(QLatin1Char('>'), t) : -1;
         while (t >= 0 && o >= 0) {
-            if (singleTags->contains(work.mid(t, o - t + 1), Qt::CaseInsensitive))
+            if (!isComponentTag(t) &&
+                singleTags->contains(work.mid(t, o - t + 1), Qt::CaseInsensitive))
                 blank(t, o - t + 1);
             t = work.indexOf(QLatin1Char('<'), o);
             o = t >= 0 ? work.indexOf(QLatin1Char('>'), t) : -1;
@@ -229,12 +463,12 @@ struct Run
             position = e;
             return true;
         }
-        if (doubleTags->contains(tag, Qt::CaseInsensitive)) {
+        if (!isComponentTag(s) && doubleTags->contains(tag, Qt::CaseInsensitive)) {
             const bool quiet =
                 options.allowOmittedEndTags && omittedEndTags.contains(tag, Qt::CaseInsensitive);
             return waitForClosingTag(s, e, tag, quiet, position);
         }
-        if (isCustomElement(tag))
+        if (isCustomElement(tag) || (components() && isVueComponent(tag)))
             return waitForClosingTag(s, e, tag, false, position);
         fault(FaultKind::UnknownTag, s, e - s + 1, tag, SpanStyle::Unknown);
         if (closingTagComesLater(closingTagOf(tag), e + 1))
@@ -249,6 +483,14 @@ struct Run
         const char16_t first = tag.size() > 1 ? tag.at(1).unicode() : 0;
         const bool letter = (first >= 'a' && first <= 'z') || (first >= 'A' && first <= 'Z');
         return letter && tag.contains(QLatin1Char('-'));
+    }
+
+    // A capital first letter, or one of Vue's own components.
+    static bool isVueComponent(const QString &tag)
+    {
+        const QChar first = tag.size() > 1 ? tag.at(1) : QChar();
+        const QStringList builtIn = {"<component>", "<transition>", "<teleport>", "<suspense>"};
+        return (first >= QLatin1Char('A') && first <= QLatin1Char('Z')) || builtIn.contains(tag);
     }
 
     // Whether one of the tags from `from` on is exactly close.
@@ -317,10 +559,12 @@ CheckResult referenceCheck(const QString &text, const QStringList &singleTags,
                            const QStringList &doubleTags, const MarkupCheckOptions &options)
 {
     Run run;
+    run.text = text;
     run.work = text;
     run.singleTags = &singleTags;
     run.doubleTags = &doubleTags;
     run.options = options;
+    run.templateSyntaxPass();
     run.delimitedPass(QStringLiteral("<!--"), QStringLiteral("-->"), SpanStyle::Comment,
                       FaultKind::UnclosedComment);
     run.delimitedPass(QStringLiteral("<?"), QStringLiteral("?>"), SpanStyle::Instruction,

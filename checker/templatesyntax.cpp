@@ -1,0 +1,374 @@
+#include "templatesyntax.h"
+
+#include "recording.h"
+
+namespace TemplateSyntax {
+
+namespace {
+
+// What a construct does beyond hiding itself.
+enum class Role {
+    Plain,     // hides what it holds
+    Statement, // {% ... %}: may open a raw block or a comment block
+    RawBlock,  // {{{{name}}}}: its contents stay text up to {{{{/name}}}}
+    GoComment, // {{/* ... */}}: "*/", then " -" or not, then "}}"
+};
+
+struct Construct
+{
+    const char *open;
+    const char *close;
+    Role role;
+};
+
+// Each language's constructs, the longer openings first; every opening starts
+// with the language's key unit.
+const Construct curlyConstructs[] = {
+    {"{#", "#}", Role::Plain}, {"{%", "%}", Role::Statement}, {"{{", "}}", Role::Plain}};
+const Construct handlebarsConstructs[] = {{"{{{{", "}}}}", Role::RawBlock},
+                                          {"{{!--", "--}}", Role::Plain},
+                                          {"{{{", "}}}", Role::Plain},
+                                          {"{{", "}}", Role::Plain}};
+// Mustache's comments are "{{! ... }}" whatever follows the '!'.
+const Construct mustacheConstructs[] = {{"{{{", "}}}", Role::Plain}, {"{{", "}}", Role::Plain}};
+const Construct goConstructs[] = {
+    {"{{/*", "*/", Role::GoComment}, {"{{- /*", "*/", Role::GoComment}, {"{{", "}}", Role::Plain}};
+const Construct embeddedCodeConstructs[] = {{"<%", "%>", Role::Plain}};
+const Construct interpolationConstructs[] = {{"{{", "}}", Role::Plain}};
+
+struct Syntax
+{
+    const Construct *begin = nullptr;
+    const Construct *end = nullptr;
+    char key = 0;
+};
+
+template <size_t n> Syntax syntaxOf(const Construct (&constructs)[n])
+{
+    return {constructs, constructs + n, constructs[0].open[0]};
+}
+
+Syntax syntaxOf(TemplateLanguage language)
+{
+    switch (language) {
+    case TemplateLanguage::Django:
+    case TemplateLanguage::Jinja:
+    case TemplateLanguage::Nunjucks:
+    case TemplateLanguage::Twig:
+    case TemplateLanguage::Liquid:
+        return syntaxOf(curlyConstructs);
+    case TemplateLanguage::Handlebars:
+        return syntaxOf(handlebarsConstructs);
+    case TemplateLanguage::Mustache:
+        return syntaxOf(mustacheConstructs);
+    case TemplateLanguage::Go:
+        return syntaxOf(goConstructs);
+    case TemplateLanguage::Erb:
+    case TemplateLanguage::Ejs:
+        return syntaxOf(embeddedCodeConstructs);
+    case TemplateLanguage::Vue:
+        return syntaxOf(interpolationConstructs);
+    case TemplateLanguage::None:
+    case TemplateLanguage::Php: // its instructions are the instruction pass's
+        break;
+    }
+    return {};
+}
+
+int length(const char *ascii)
+{
+    return int(qstrlen(ascii));
+}
+
+template <typename Unit> class TemplatePass
+{
+public:
+    TemplatePass(UnitView<Unit> text, CheckResult &result) : text(text), result(result) {}
+
+    // Blanks the constructs in [from, to).
+    void run(const Syntax &syntax, int from, int to)
+    {
+        for (int at = find(syntax.key, from, to); at < to; at = find(syntax.key, at, to)) {
+            const Construct *construct = constructAt(syntax, at, to);
+            if (!construct) {
+                ++at;
+                continue;
+            }
+            const int end = endOf(*construct, at + length(construct->open), to);
+            if (end < 0)
+                return unclosed(at, to, QString::fromLatin1(construct->open));
+            ranges.push_back({at, end, true});
+            at = end;
+            if (construct->role == Role::Statement)
+                at = afterStatement(at - length(construct->close), at, to);
+            else if (construct->role == Role::RawBlock)
+                at = afterRawBlock(ranges.back().start, at, to);
+        }
+    }
+
+    // Blanks [from, to) whole.
+    void blank(int from, int to)
+    {
+        if (from < to)
+            ranges.push_back({from, to, true});
+    }
+
+    std::vector<Range> ranges;
+
+private:
+    // Where the construct whose contents start at from ends, or -1.
+    int endOf(const Construct &construct, int from, int to) const
+    {
+        if (construct.role != Role::GoComment) {
+            const int close = indexOf(construct.close, from, to);
+            return close < 0 ? -1 : close + length(construct.close);
+        }
+        for (int close = indexOf("*/", from, to); close >= 0;
+             close = indexOf("*/", close + 2, to)) {
+            const int trim = isAt(" -", close + 2, to) ? close + 4 : close + 2;
+            if (isAt("}}", trim, to))
+                return trim + 2;
+        }
+        return -1;
+    }
+
+    // The first construct whose opening is at `at`.
+    const Construct *constructAt(const Syntax &syntax, int at, int to) const
+    {
+        for (const Construct *c = syntax.begin; c != syntax.end; ++c) {
+            if (isAt(c->open, at, to))
+                return c;
+        }
+        return nullptr;
+    }
+
+    // Whether ascii is at `at`, ending by to.
+    bool isAt(const char *ascii, int at, int to) const
+    {
+        for (int i = 0; ascii[i]; ++i) {
+            if (at + i >= to || text[at + i] != Unit(uchar(ascii[i])))
+                return false;
+        }
+        return true;
+    }
+    bool isAt(const char *ascii, int at) const { return isAt(ascii, at, text.size); }
+
+    // The first unit equal to key in [from, to), or to.
+    int find(char key, int from, int to) const
+    {
+        const Unit *begin = text.data + from;
+        const Unit *end = text.data + to;
+        const Unit *found = end;
+        switch (key) {
+        case '{':
+            found = CharSearch::findAny<u'{'>(begin, end);
+            break;
+        case '}':
+            found = CharSearch::findAny<u'}'>(begin, end);
+            break;
+        case '%':
+            found = CharSearch::findAny<u'%'>(begin, end);
+            break;
+        case '<':
+            found = CharSearch::findAny<u'<'>(begin, end);
+            break;
+        default:
+            for (found = begin; found != end && *found != Unit(uchar(key)); ++found) {
+            }
+        }
+        return int(found - text.data);
+    }
+
+    // The first occurrence of ascii that starts in [from, to) and ends by
+    // to, or -1.
+    int indexOf(const char *ascii, int from, int to) const
+    {
+        const int size = length(ascii);
+        for (int at = find(ascii[0], from, to); at + size <= to; at = find(ascii[0], at + 1, to)) {
+            if (isAt(ascii, at))
+                return at;
+        }
+        return -1;
+    }
+
+    // The statement's word: its first letters after "{%", the whitespace
+    // control and white space. Returns whether it is word, with prefix
+    // ("end") before it when given.
+    bool statementWordIs(int open, int close, const char *prefix, const char *word) const
+    {
+        int at = open + 2;
+        if (at < close && (text[at] == Unit('-') || text[at] == Unit('+') || text[at] == Unit('~')))
+            ++at;
+        while (at < close && isWhiteSpace(text[at]))
+            ++at;
+        for (const char *part : {prefix, word}) {
+            if (!isAt(part, at))
+                return false;
+            at += length(part);
+        }
+        return at >= close || !isLetter(text[at]);
+    }
+
+    static bool isWhiteSpace(Unit unit)
+    {
+        return unit == Unit(' ') || unit == Unit('\t') || unit == Unit('\n') ||
+               unit == Unit('\f') || unit == Unit('\r');
+    }
+    static bool isLetter(Unit unit)
+    {
+        return (unit >= Unit('a') && unit <= Unit('z')) || (unit >= Unit('A') && unit <= Unit('Z'));
+    }
+
+    // After the statement "{% ... %}" that ends at end (its "%}" at close):
+    // where the pass goes on. A raw block's contents are skipped as text, a
+    // comment block is blanked whole.
+    int afterStatement(int close, int end, int to)
+    {
+        const int open = ranges.back().start;
+        for (const char *word : {"raw", "verbatim", "comment"}) {
+            if (!statementWordIs(open, close, "", word))
+                continue;
+            const bool comment = word[0] == 'c';
+            for (int at = indexOf("{%", end, to); at >= 0;) {
+                const int endClose = indexOf("%}", at + 2, to);
+                if (endClose < 0)
+                    break;
+                if (!statementWordIs(at, endClose, "end", word)) {
+                    at = indexOf("{%", endClose + 2, to);
+                    continue;
+                }
+                if (comment)
+                    ranges.pop_back();
+                ranges.push_back({comment ? open : at, endClose + 2, true});
+                return endClose + 2;
+            }
+            if (comment) {
+                ranges.pop_back();
+                unclosed(open, to, statementText(open, end));
+                return to;
+            }
+            return unclosedBlock(open, end, to);
+        }
+        return end;
+    }
+
+    // After "{{{{name}}}}", which ends at end: its contents stay text up to
+    // "{{{{/", whose construct is blanked.
+    int afterRawBlock(int open, int end, int to)
+    {
+        const int at = indexOf("{{{{/", end, to);
+        const int close = at < 0 ? -1 : indexOf("}}}}", at + 5, to);
+        if (close < 0)
+            return unclosedBlock(open, end, to);
+        ranges.push_back({at, close + 4, true});
+        return close + 4;
+    }
+
+    // A raw block without its end: the fault is marked on its opening, and
+    // the rest of the text stays text.
+    int unclosedBlock(int open, int end, int to)
+    {
+        recordFault(result, FaultKind::UnclosedTemplateTag, open, end - open,
+                    statementText(open, end));
+        result.appendedSpans.append(
+            {SpanStyle::Error, open, end - open, int(result.faults.size()) - 1});
+        return to;
+    }
+
+    QString statementText(int from, int end) const { return textOf(text.mid(from, end - from)); }
+    static QString textOf(UnitView<char16_t> units)
+    {
+        return QString(reinterpret_cast<const QChar *>(units.data), units.size);
+    }
+    static QString textOf(UnitView<uchar> units)
+    {
+        return QString::fromUtf8(reinterpret_cast<const char *>(units.data), units.size);
+    }
+
+    // A construct without its end: blanked and marked to `to`.
+    void unclosed(int at, int to, const QString &opening)
+    {
+        recordFault(result, FaultKind::UnclosedTemplateTag, at, to - at, opening);
+        result.appendedSpans.append({SpanStyle::Error, at, to - at, int(result.faults.size()) - 1});
+        ranges.push_back({at, to, true});
+    }
+
+    UnitView<Unit> text;
+    CheckResult &result;
+};
+
+// "<template" followed by white space, '/' or '>' at `at`, or "</template"
+// when closing.
+template <typename Unit> bool isTemplateTagAt(UnitView<Unit> text, int at, bool closing)
+{
+    const char *name = closing ? "</template" : "<template";
+    const int size = length(name);
+    if (at + size >= text.size)
+        return false;
+    for (int i = 0; i < size; ++i) {
+        Unit unit = text[at + i];
+        if (unit >= Unit('A') && unit <= Unit('Z'))
+            unit = Unit(unit + 32);
+        if (unit != Unit(uchar(name[i])))
+            return false;
+    }
+    const Unit after = text[at + size];
+    return after == Unit(' ') || after == Unit('\t') || after == Unit('\n') ||
+           after == Unit('\f') || after == Unit('\r') || after == Unit('/') || after == Unit('>');
+}
+
+// A Vue component's template block: the contents of the first "<template"
+// that starts a line, up to the "</template" that closes it (the template
+// elements inside it counted). Empty (start == end) when there is none.
+template <typename Unit> Range templateBlockOf(UnitView<Unit> text)
+{
+    for (int at = 0; at < text.size; ++at) {
+        at = int(CharSearch::findAny<u'<'>(text.data + at, text.end()) - text.data);
+        if (at == text.size)
+            break;
+        if ((at > 0 && text[at - 1] != Unit('\n')) || !isTemplateTagAt(text, at, false))
+            continue;
+        const int start =
+            int(CharSearch::findAny<u'>'>(text.data + at, text.end()) - text.data) + 1;
+        int depth = 1;
+        for (int inner = start; inner < text.size; ++inner) {
+            inner = int(CharSearch::findAny<u'<'>(text.data + inner, text.end()) - text.data);
+            if (inner == text.size)
+                break;
+            if (isTemplateTagAt(text, inner, false))
+                ++depth;
+            else if (isTemplateTagAt(text, inner, true) && --depth == 0)
+                return {std::min(start, text.size), inner};
+        }
+        return {std::min(start, text.size), text.size};
+    }
+    return {text.size, text.size};
+}
+
+} // namespace
+
+template <typename Unit>
+std::vector<Range> blankTemplateSyntax(UnitView<Unit> text, TemplateLanguage language,
+                                       CheckResult &result)
+{
+    const Syntax syntax = syntaxOf(language);
+    if (!syntax.begin)
+        return {};
+    TemplatePass<Unit> pass(text, result);
+    if (language != TemplateLanguage::Vue) {
+        pass.run(syntax, 0, text.size);
+        return std::move(pass.ranges);
+    }
+    const Range block = templateBlockOf(text);
+    pass.blank(0, block.start);
+    pass.run(syntax, block.start, block.end);
+    pass.blank(block.end, text.size);
+    return std::move(pass.ranges);
+}
+
+template std::vector<Range> blankTemplateSyntax(UnitView<char16_t> text, TemplateLanguage language,
+                                                CheckResult &result);
+template std::vector<Range> blankTemplateSyntax(UnitView<uchar> text, TemplateLanguage language,
+                                                CheckResult &result);
+
+} // namespace TemplateSyntax
