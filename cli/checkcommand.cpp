@@ -1,6 +1,7 @@
 #include "checkcommand.h"
 
 #include "filecheck.h"
+#include "ignorerules.h"
 #include "inputlist.h"
 #include "markupchecker.h"
 #include "orderedrun.h"
@@ -28,6 +29,32 @@
 namespace {
 
 const int maxThreads = 256;
+
+// The --include globs as rules from the file system's root: a glob with '/'
+// in it is anchored at the current directory, one without matches a name
+// anywhere, as in a .gitignore there. The globs were checked when read.
+IgnoreRules includeRulesOf(const QStringList &globs)
+{
+    const QString current = QFileInfo(QDir::currentPath()).canonicalFilePath();
+    const QString root = QDir(current).rootPath();
+    QString anchor = current.mid(root.size());
+    for (const QChar special :
+         {QLatin1Char('\\'), QLatin1Char('['), QLatin1Char('*'), QLatin1Char('?')})
+        anchor.replace(special, QStringLiteral("\\") + special);
+    QVector<IgnorePattern> patterns;
+    for (QString glob : globs) {
+        if (glob.chopped(glob.endsWith(QLatin1Char('/')) ? 1 : 0).contains(QLatin1Char('/'))) {
+            if (glob.startsWith(QLatin1Char('/')))
+                glob.remove(0, 1);
+            glob = anchor.isEmpty() ? glob : anchor + QLatin1Char('/') + glob;
+            glob.prepend(QLatin1Char('/'));
+        }
+        QString reason;
+        if (std::optional<IgnorePattern> pattern = IgnorePattern::fromEntry(glob, reason))
+            patterns.append(std::move(*pattern));
+    }
+    return IgnoreRules(QFile::encodeName(root), patterns);
+}
 
 QString tr(const char *text)
 {
@@ -371,6 +398,8 @@ ExitStatus runOn(const CheckOptions &options, ProjectSettings &project, OutputWr
     }
 
     InputFilter filter{&project.lookup(), options.project.forceExclude, 0, {}};
+    const IgnoreRules includes = includeRulesOf(options.project.includeGlobs);
+    filter.includes = includes.isEmpty() ? nullptr : &includes;
     const QVector<Input> inputs = collectInputs(options.paths, options.standardInputName, filter);
     const std::optional<QVector<const FileSettings *>> settings =
         settingsOfInputs(inputs, project, error);
@@ -383,6 +412,7 @@ ExitStatus runOn(const CheckOptions &options, ProjectSettings &project, OutputWr
     choice.reportUnusedDirectives = options.project.reportUnusedDirectives;
     choice.includeSuppressed = options.project.includeSuppressed;
     choice.baselineAll = options.project.suppressAll;
+    choice.language = options.templateLanguage;
     ReportPrinter printer(options.format, out, err);
     printer.tally.skipped = filter.skipped;
     printer.begin();

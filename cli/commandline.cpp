@@ -123,6 +123,12 @@ const OptionRow optionRows[] = {
                  "colgroup, caption, thead, tbody, tfoot, tr, td or th as unclosed: HTML lets "
                  "one leave their end tags out. A stray closing tag is still a fault."),
      nullptr, nullptr},
+    {nullptr, "template",
+     OPTION_TEXT("Check every file as a template of this language, whatever its name: html "
+                 "(plain HTML), django, jinja, nunjucks, twig, liquid, handlebars, mustache, "
+                 "erb, ejs, go, php or vue. Without it, brackwise.toml's template table and the "
+                 "file's suffix choose."),
+     OPTION_TEXT("language"), nullptr},
     // The options that fit the check into a project, read by readProjectOptions.
     {nullptr, "config",
      OPTION_TEXT("Use this brackwise.toml for every file instead of the nearest one."),
@@ -134,6 +140,11 @@ const OptionRow optionRows[] = {
     {nullptr, "print-config",
      OPTION_TEXT("Print the configuration in force for PATH as a brackwise.toml and exit."),
      OPTION_TEXT("path"), nullptr},
+    {nullptr, "include",
+     OPTION_TEXT("Check the files a directory holds that match GLOB (in the syntax of "
+                 ".gitignore, such as '*.vue' or 'templates/**/*.html'), beside its pages; "
+                 "may be given again."),
+     OPTION_TEXT("GLOB"), nullptr},
     {nullptr, "force-exclude",
      OPTION_TEXT("Leave out files named on the command line too when .gitignore or exclude "
                  "rules them out."),
@@ -224,6 +235,14 @@ std::optional<CheckOptions> readCheckOptions(const QCommandLineParser &parser, Q
         return std::nullopt;
     options.project = *project;
     options.markup.allowOmittedEndTags = parser.isSet(QStringLiteral("allow-omitted-end-tags"));
+    if (parser.isSet(QStringLiteral("template"))) {
+        const QString name = parser.value(QStringLiteral("template"));
+        options.templateLanguage = templateLanguageFromName(name);
+        if (!options.templateLanguage)
+            return refused(error,
+                           tr("Unknown template language '%1': use %2.")
+                               .arg(name, templateLanguageNames().join(QLatin1String(", "))));
+    }
     if (parser.isSet(QStringLiteral("tags")))
         options.tagListFile = parser.value(QStringLiteral("tags"));
     options.printTags = parser.isSet(QStringLiteral("print-tags"));

@@ -24,6 +24,8 @@ struct CheckOptions
     QString standardInputName = QStringLiteral("-");
     ProjectOptions project;
     MarkupCheckOptions markup; // the check's own rules
+    // --template: every file's template language; none: each file's own
+    std::optional<TemplateLanguage> templateLanguage;
     QStringList paths;
 };
 

@@ -7,6 +7,7 @@
 #include "inputtext.h"
 #include "markupchecker.h"
 #include "projectsettings.h"
+#include "templatechoice.h"
 #include "textpositions.h"
 #include "utf8.h"
 
@@ -64,6 +65,7 @@ FileReport checkInput(const Input &input, const FileSettings &settings, const Re
     pageChoice.countForBaseline = settings.needsKeys;
     pageChoice.includeSuppressed = choice.includeSuppressed;
     pageChoice.errorsOnly = choice.errorsOnly;
+    pageChoice.language = templateLanguageOf(namedPath(input), settings.config, choice.language);
     QString text;
     std::optional<TextPositions> textPositions;
     CheckedPage page;

@@ -3,9 +3,11 @@
 #include "baseline.h"
 #include "inputlist.h"
 #include "reportformat.h"
+#include "templatelanguage.h"
 
 #include <QByteArray>
 #include <QString>
+#include <optional>
 
 struct FileSettings;
 
@@ -34,6 +36,8 @@ struct ReportChoice
     bool reportUnusedDirectives = false;
     bool includeSuppressed = false; // list hidden faults, marked, in formats that can
     bool baselineAll = false;       // the baseline hides every fault: --suppress-all
+    // --template: every file's template language; none: each file's own
+    std::optional<TemplateLanguage> language;
 };
 
 // Reads and checks one input (its bytes where they lie when they are

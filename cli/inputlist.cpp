@@ -53,7 +53,8 @@ class WalkIgnores
 {
 public:
     WalkIgnores(InputFilter &filter, const QString &start)
-        : walk(*filter.configs, localFromPath(start)), filter(filter), skipped(filter.skipped)
+        : walk(*filter.configs, localFromPath(start), filter.includes), filter(filter),
+          skipped(filter.skipped)
     {
     }
 
@@ -77,6 +78,12 @@ public:
 
     // A page the walk leaves out as no regular file.
     void countSkipped() { ++skipped; }
+
+    // Whether a file is checked: a page, or a file the includes ask for.
+    bool takes(const QByteArray &path, const QByteArray &name) const
+    {
+        return hasMarkupSuffix(QLatin1String(name)) || walk.includes(path, name);
+    }
 
     bool skips(const QByteArray &path, const QByteArray &name, bool isDirectory)
     {
@@ -186,7 +193,7 @@ void collectDirectory(const QString &directory, const QString &resolvedDirectory
             continue;
         }
         // Links to files count as files; links to directories are not followed.
-        if (!hasMarkupSuffix(QLatin1String(entry.name)) ||
+        if (!ignores.takes(resolvedPrefix + entry.name, entry.name) ||
             ignores.skips(resolvedPrefix + entry.name, entry.name, false))
             continue;
         if (!isFile(type, fileName)) { // a FIFO, a device, a dangling link
@@ -233,7 +240,7 @@ void collectDirectory(const QString &directory, const QString &resolvedDirectory
             if (!entry.isSymLink() && !ignores.skips(resolvedPrefix + name, name, true))
                 collectDirectory(path, joinPath(resolvedDirectory, entry.fileName()), found,
                                  ignores);
-        } else if (hasMarkupSuffix(entry.fileName()) &&
+        } else if (ignores.takes(resolvedPrefix + name, name) &&
                    !ignores.skips(resolvedPrefix + name, name, false)) {
             if (entry.isFile())
                 found.push_back(

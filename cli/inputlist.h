@@ -15,6 +15,7 @@ struct Input
 };
 
 class ConfigLookup;
+class IgnoreRules;
 
 // What the ignore rules leave out of a run's inputs.
 struct InputFilter
@@ -23,10 +24,14 @@ struct InputFilter
     bool forceExclude = false; // also paths named on the command line
     int skipped = 0;           // pages and folders left out, and pages that are no regular file
     QSet<QString> unreadableIgnoreFiles; // reported already, once each
+    // --include: the files a walk takes beside the pages, or null
+    const IgnoreRules *includes = nullptr;
 };
 
 // Expands the paths given on the command line: a directory stands for the
 // files under it whose names end in .html, .htm or .xhtml (any letter case),
+// and those that an include list (the configuration's include and template
+// globs, and the filter's includes) asks for,
 // sorted by path, without following directory links; "-" is standard input,
 // shown as standardInputName, and no path at all means standard input too.
 // Each file comes once, where it is first named, however many paths lead to

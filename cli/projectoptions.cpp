@@ -1,5 +1,6 @@
 #include "projectoptions.h"
 
+#include "ignorepattern.h"
 #include "reportformat.h"
 
 #include <QCommandLineParser>
@@ -45,6 +46,14 @@ std::optional<ProjectOptions> readProjectOptions(const QCommandLineParser &parse
     if (parser.isSet(QStringLiteral("suppressions-location")))
         options.suppressionsFile = parser.value(QStringLiteral("suppressions-location"));
     options.includeSuppressed = parser.isSet(QStringLiteral("include-suppressed"));
+    options.includeGlobs = parser.values(QStringLiteral("include"));
+    for (const QString &glob : qAsConst(options.includeGlobs)) {
+        QString reason;
+        if (!IgnorePattern::fromEntry(glob, reason)) {
+            error = tr("Bad pattern '%1' in --include: %2").arg(glob, reason);
+            return std::nullopt;
+        }
+    }
     if (!fitTogether(options, format, error))
         return std::nullopt;
     return options;

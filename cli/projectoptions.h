@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 class QCommandLineParser;
@@ -19,6 +20,7 @@ struct ProjectOptions
     bool pruneSuppressions = false; // lower the baseline's counts to what is found
     std::optional<QString> suppressionsFile;
     bool includeSuppressed = false; // SARIF lists hidden faults, marked
+    QStringList includeGlobs;       // --include: files a directory walk takes beside pages
 };
 
 // The options read back from a parser that has parsed the command line;

@@ -1,7 +1,11 @@
 #pragma once
 
+#include "templatelanguage.h"
+
 #include <QLatin1String>
 #include <Qt>
+
+#include <optional>
 
 // The endings, in any letter case, of the files that hold pages: those
 // brackwise-check looks for in a directory and brackwise-lsp checks.
@@ -16,4 +20,33 @@ template <typename Name> bool hasMarkupSuffix(const Name &name)
             return true;
     }
     return false;
+}
+
+// The endings, in any letter case, of the files of each template language.
+// brackwise-check finds them in a directory only when brackwise.toml or
+// --include asks for them.
+struct TemplateSuffix
+{
+    const char *suffix;
+    TemplateLanguage language;
+};
+
+inline const TemplateSuffix templateSuffixes[] = {
+    {".jinja", TemplateLanguage::Jinja},       {".jinja2", TemplateLanguage::Jinja},
+    {".j2", TemplateLanguage::Jinja},          {".njk", TemplateLanguage::Nunjucks},
+    {".twig", TemplateLanguage::Twig},         {".liquid", TemplateLanguage::Liquid},
+    {".hbs", TemplateLanguage::Handlebars},    {".handlebars", TemplateLanguage::Handlebars},
+    {".mustache", TemplateLanguage::Mustache}, {".erb", TemplateLanguage::Erb},
+    {".ejs", TemplateLanguage::Ejs},           {".php", TemplateLanguage::Php},
+    {".vue", TemplateLanguage::Vue},           {".tmpl", TemplateLanguage::Go},
+    {".gohtml", TemplateLanguage::Go},
+};
+
+template <typename Name> std::optional<TemplateLanguage> templateLanguageOfSuffix(const Name &name)
+{
+    for (const TemplateSuffix &entry : templateSuffixes) {
+        if (name.endsWith(QLatin1String(entry.suffix), Qt::CaseInsensitive))
+            return entry.language;
+    }
+    return std::nullopt;
 }

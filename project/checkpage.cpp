@@ -58,7 +58,7 @@ CheckedPage checkPage(const QString &text, const FaultPositions &lines,
                       const FileSettings &settings, const QString &baselineKey,
                       const PageChoice &choice)
 {
-    CheckResult result = settings.checker->check(text);
+    CheckResult result = settings.checker->check(text, choice.language);
     const PageFaults page =
         pageFaults(std::move(result.faults), findDirectives(text), lines, settings.severity,
                    *settings.baseline, baselineKey, pageFaultChoice(choice));
@@ -68,7 +68,8 @@ CheckedPage checkPage(const QString &text, const FaultPositions &lines,
 CheckedPage checkPageUtf8(const char *data, int size, const FileSettings &settings,
                           const QString &baselineKey, const PageChoice &choice)
 {
-    CheckResult result = settings.checker->checkUtf8(data, size, MarkupChecker::Points::Listed);
+    CheckResult result =
+        settings.checker->checkUtf8(data, size, MarkupChecker::Points::Listed, choice.language);
     QVector<TextPoint> points = std::move(result.faultPoints);
     const QVector<Directive> directives = findDirectives(data, size);
     const PageFaults page =

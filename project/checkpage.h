@@ -14,6 +14,8 @@ struct PageChoice
     bool countForBaseline = false;  // fill CheckedPage::unbaselined
     bool includeSuppressed = false; // list the hidden faults too, each with its suppression
     bool errorsOnly = false;        // leave warnings out of the list; they still count
+    // The template language the page is written in (templatechoice.h).
+    TemplateLanguage language = TemplateLanguage::None;
 };
 
 // A page's faults as brackwise-check reports them and brackwise-lsp shows

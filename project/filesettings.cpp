@@ -81,6 +81,7 @@ const FileSettings *FileSettingsResolver::made(const ConfigReading *reading, QSt
     settings->checker = checkerFor(key, *lists, config);
     if (config)
         settings->severity = config->severity;
+    settings->config = config;
     settings->baselineFile = baselineFileFor(reading);
     settings->baseline = &noBaseline;
     if (!settings->baselineFile.isEmpty()) {

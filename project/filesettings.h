@@ -26,6 +26,8 @@ struct FileSettings
     QString baselineFile;               // absolute; empty when no baseline applies
     const Baseline *baseline = nullptr; // never null: an empty one when none applies
     bool needsKeys = false;             // the baseline hides faults, or the run writes it
+    // The configuration in force, for its template table; null without one.
+    const ProjectConfig *config = nullptr;
 };
 
 // How a front end wants the settings of its files found.

@@ -79,6 +79,10 @@ private:
     void readExclude(const toml::node &node, ProjectConfig &config);
     void readRespectGitignore(const toml::node &node, ProjectConfig &config);
     void readSeverity(const toml::node &node, ProjectConfig &config);
+    void readTemplate(const toml::node &node, ProjectConfig &config);
+    void readInclude(const toml::node &node, ProjectConfig &config);
+    std::optional<IgnorePattern> pattern(const QString &entry, const QString &key,
+                                         const toml::source_region &where);
 
     void readTags(const toml::node &node, const QString &key, QStringList &tags);
     std::optional<QStringList> stringList(const toml::node &node, const QString &key);
@@ -97,6 +101,8 @@ const ConfigReader::Key ConfigReader::keys[] = {
     {"exclude", &ConfigReader::readExclude},
     {"respect-gitignore", &ConfigReader::readRespectGitignore},
     {"severity", &ConfigReader::readSeverity},
+    {"template", &ConfigReader::readTemplate},
+    {"include", &ConfigReader::readInclude},
 };
 
 void ConfigReader::read(const toml::table &table, ProjectConfig &config)
@@ -234,6 +240,74 @@ void ConfigReader::readSeverity(const toml::node &node, ProjectConfig &config)
     }
 }
 
+std::optional<IgnorePattern> ConfigReader::pattern(const QString &entry, const QString &key,
+                                                   const toml::source_region &where)
+{
+    QString reason;
+    std::optional<IgnorePattern> pattern = IgnorePattern::fromEntry(entry, reason);
+    if (!pattern)
+        error(where, key, tr("bad pattern '%1' in '%2': %3").arg(entry, key, reason));
+    return pattern;
+}
+
+// A table of globs, each naming the template language of the files it
+// matches; read in the order written, since the last match decides.
+void ConfigReader::readTemplate(const toml::node &node, ProjectConfig &config)
+{
+    const toml::table *table = node.as_table();
+    if (!table) {
+        error(node.source(), QStringLiteral("template"),
+              tr("'template' must be a table of globs and template languages"));
+        return;
+    }
+    std::vector<std::pair<const toml::key *, const toml::node *>> entries;
+    for (auto &&[name, value] : *table)
+        entries.emplace_back(&name, &value);
+    std::stable_sort(entries.begin(), entries.end(), [](const auto &a, const auto &b) {
+        return a.first->source().begin.line < b.first->source().begin.line;
+    });
+    for (const auto &[name, value] : entries) {
+        const QString glob = fromStd(name->str());
+        const QString key = QStringLiteral("template.") + glob;
+        const std::optional<TemplateLanguage> language =
+            value->is_string() ? templateLanguageFromName(fromStd(value->as_string()->get()))
+                               : std::nullopt;
+        if (!language) {
+            error(value->source(), key,
+                  tr("'%1' must be one of %2")
+                      .arg(key, templateLanguageNames().join(QLatin1String(", "))));
+            continue;
+        }
+        if (std::optional<IgnorePattern> found = pattern(glob, key, name->source()))
+            config.templateGlobs.append({glob, std::move(*found), *language});
+    }
+}
+
+void ConfigReader::readInclude(const toml::node &node, ProjectConfig &config)
+{
+    const QString key = QStringLiteral("include");
+    const std::optional<QStringList> entries = stringList(node, key);
+    if (!entries)
+        return;
+    const toml::array &array = *node.as_array();
+    for (int i = 0; i < entries->size(); ++i) {
+        if (pattern(entries->at(i), key, array[std::size_t(i)].source()))
+            config.includeEntries.append(entries->at(i));
+    }
+}
+
+// The include list and the template table's globs as one set of rules.
+void gatherIncludes(ProjectConfig &config)
+{
+    QVector<IgnorePattern> patterns;
+    QString reason;
+    for (const QString &entry : qAsConst(config.includeEntries))
+        patterns.append(*IgnorePattern::fromEntry(entry, reason));
+    for (const TemplateGlob &glob : qAsConst(config.templateGlobs))
+        patterns.append(glob.pattern);
+    config.include = IgnoreRules(QFile::encodeName(config.directory), patterns);
+}
+
 void extendTagLists(ProjectConfig &config)
 {
     if (config.extendSingleTags.isEmpty() && config.extendDoubleTags.isEmpty())
@@ -311,6 +385,7 @@ ConfigReading parseProjectConfig(const QByteArray &content, const QString &fileN
         return reading;
     }
     extendTagLists(config);
+    gatherIncludes(config);
     reading.config = std::move(config);
     return reading;
 }
@@ -332,7 +407,28 @@ QByteArray configText(const ProjectConfig &config)
         severity.insert(faultKindName(kind).toStdString(),
                         severityName(config.severity.of(kind)).toStdString());
     table.insert("severity", std::move(severity));
+    table.insert("include", stringArray(config.includeEntries));
+    toml::table templates;
+    for (const TemplateGlob &glob : config.templateGlobs)
+        templates.insert_or_assign(glob.entry.toStdString(),
+                                   templateLanguageName(glob.language).toStdString());
+    table.insert("template", std::move(templates));
     std::ostringstream stream;
     stream << toml::toml_formatter(table) << '\n';
     return QByteArray::fromStdString(stream.str());
+}
+
+std::optional<TemplateLanguage> ProjectConfig::templateLanguageOf(const QString &absolutePath) const
+{
+    const QByteArray path = QFile::encodeName(absolutePath);
+    const QByteArray base = QFile::encodeName(directory) + '/';
+    if (templateGlobs.isEmpty() || !path.startsWith(base))
+        return std::nullopt;
+    const QByteArray relative = path.mid(base.size());
+    const QByteArray name = relative.mid(relative.lastIndexOf('/') + 1);
+    for (int i = templateGlobs.size() - 1; i >= 0; --i) {
+        if (templateGlobs.at(i).pattern.match(relative, name, false) == IgnorePattern::Ignores)
+            return templateGlobs.at(i).language;
+    }
+    return std::nullopt;
 }

@@ -3,6 +3,7 @@
 #include "ignorerules.h"
 #include "severity.h"
 #include "taglists.h"
+#include "templatelanguage.h"
 
 #include <QString>
 #include <QStringList>
@@ -24,6 +25,15 @@ struct ConfigError
     QString text() const;
 };
 
+// One entry of the template table: the files a glob matches are templates
+// of the language.
+struct TemplateGlob
+{
+    QString entry; // as written
+    IgnorePattern pattern;
+    TemplateLanguage language;
+};
+
 // The settings of one brackwise.toml. Paths in it are relative to its folder.
 struct ProjectConfig
 {
@@ -38,6 +48,15 @@ struct ProjectConfig
     bool respectGitignore = true;
     SeverityTable severity;
     TagLists tagLists; // tags-file's lists or the built-in ones, extended
+    QVector<TemplateGlob> templateGlobs; // in the order written
+    QStringList includeEntries;          // as written
+    // The files a folder walk takes beside the pages: those of the include
+    // list and of the template table; relative to directory.
+    IgnoreRules include;
+
+    // The language of the last template glob that matches the file
+    // (absolute), if any does.
+    std::optional<TemplateLanguage> templateLanguageOf(const QString &absolutePath) const;
 };
 
 // A brackwise.toml read: the configuration, or every mistake found in it.

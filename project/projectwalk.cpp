@@ -3,8 +3,8 @@
 #include <QFile>
 #include <QFileInfo>
 
-ProjectWalk::ProjectWalk(ConfigLookup &lookup, const QByteArray &start)
-    : lookup(lookup), stack(findRepository(start))
+ProjectWalk::ProjectWalk(ConfigLookup &lookup, const QByteArray &start, const IgnoreRules *includes)
+    : lookup(lookup), extraIncludes(includes), stack(findRepository(start))
 {
     const Repository repository = findRepository(start);
     if (!stack.excludeFileError().isEmpty())
@@ -33,7 +33,8 @@ void ProjectWalk::enter(const QByteArray &directory, bool hasGitignore, QString 
     stack.enter(directory, hasGitignore, error);
     const ConfigReading *reading = lookup.forDirectory(QFile::decodeName(directory));
     const ProjectConfig *config = reading && reading->config ? &*reading->config : nullptr;
-    folders.push_back({config ? &config->exclude : nullptr, !config || config->respectGitignore});
+    folders.push_back({config ? &config->exclude : nullptr, config ? &config->include : nullptr,
+                       !config || config->respectGitignore});
 }
 
 void ProjectWalk::leave()
@@ -48,4 +49,14 @@ bool ProjectWalk::skips(const QByteArray &path, const QByteArray &name, bool isD
     if (isDirectory && name == ".git")
         return true;
     return stack.isIgnored(path, name, isDirectory, folder.exclude, folder.useGitignore);
+}
+
+bool ProjectWalk::includes(const QByteArray &path, const QByteArray &name) const
+{
+    const Folder &folder = folders.back();
+    for (const IgnoreRules *rules : {folder.include, extraIncludes}) {
+        if (rules && rules->match(path, name, false) == IgnorePattern::Ignores)
+            return true;
+    }
+    return false;
 }

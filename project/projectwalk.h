@@ -15,8 +15,11 @@
 class ProjectWalk
 {
 public:
-    // start: the folder the walk starts in, absolute and clean.
-    ProjectWalk(ConfigLookup &lookup, const QByteArray &start);
+    // start: the folder the walk starts in, absolute and clean; includes:
+    // files the walk takes beside the pages, whatever the configuration says
+    // (--include), or null.
+    ProjectWalk(ConfigLookup &lookup, const QByteArray &start,
+                const IgnoreRules *includes = nullptr);
 
     // The ignore files above the start that could not be read.
     const QVector<UnreadableFile> &unreadableAbove() const { return unreadable; }
@@ -30,14 +33,21 @@ public:
     // Whether the walk leaves out an entry of the folder entered last.
     bool skips(const QByteArray &path, const QByteArray &name, bool isDirectory) const;
 
+    // Whether a file of the folder entered last that is no page is taken
+    // all the same: the include list or a template glob of the
+    // configuration in force, or the walk's own includes, match it.
+    bool includes(const QByteArray &path, const QByteArray &name) const;
+
 private:
     struct Folder
     {
         const IgnoreRules *exclude;
+        const IgnoreRules *include;
         bool useGitignore;
     };
 
     ConfigLookup &lookup;
+    const IgnoreRules *extraIncludes;
     IgnoreStack stack;
     std::vector<Folder> folders;
     QVector<UnreadableFile> unreadable;

@@ -160,6 +160,17 @@ void TestCliOptions::shouldExitWithStatus_data()
     QTest::newRow("negative warning count")
         << QStringList{"--max-warnings", "-1"} << QByteArray() << 2;
     QTest::newRow("one thread") << QStringList{"-j", "1"} << QByteArray("<p>") << 1;
+    QTest::newRow("unknown template language")
+        << QStringList{"--template", "jsx"} << QByteArray() << 2;
+    QTest::newRow("bad --include pattern")
+        << QStringList{"--include", "[ab", "."} << QByteArray() << 2;
+    QTest::newRow("the same as plain HTML")
+        << QStringList() << QByteArray("<p><%# a > b </div> %></p>") << 1;
+    QTest::newRow("a template on standard input")
+        << QStringList{"--template", "erb"} << QByteArray("<p><%# a > b </div> %></p>") << 0;
+    QTest::newRow("standard input named as a template")
+        << QStringList{"--stdin-filename", "a.ejs"} << QByteArray("<p><%# a > b </div> %></p>")
+        << 0;
 }
 
 void TestCliOptions::shouldExitWithStatus()

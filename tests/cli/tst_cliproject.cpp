@@ -79,6 +79,8 @@ private slots:
     void shouldApplyTheConfigInForce();
     void shouldCarryTheSeverityInForceInEveryFormat_data();
     void shouldCarryTheSeverityInForceInEveryFormat();
+    void shouldChooseEachFilesTemplateLanguage_data();
+    void shouldChooseEachFilesTemplateLanguage() { shouldApplyTheConfigInForce(); }
     void shouldRefuseConfigMistakes_data();
     void shouldRefuseConfigMistakes();
     void shouldSkipWhatGitIgnores();
@@ -216,6 +218,51 @@ void TestCliProject::shouldCarryTheSeverityInForceInEveryFormat()
     const QStringList textLines = textLinesOf("text", text.out);
     QCOMPARE(textLinesOf(format, report.out), hasColumns ? textLines : withoutColumns(textLines));
     QCOMPARE(report.exitCode, 1);
+}
+
+// The same template in files of several names: its language comes from
+// --template, the configuration's template table, or the suffix; a folder
+// walk takes the files the include lists and the template table ask for.
+void TestCliProject::shouldChooseEachFilesTemplateLanguage_data()
+{
+    QTest::addColumn<Files>("files");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("out");
+    QTest::addColumn<int>("exitCode");
+
+    const QByteArray jinja = "<li{% if a %} class=\"a\"{% endif %}>x</li>\n";
+    const QByteArray asHtml = ":1:1: warning: Tag <li{%> is in neither tag list.\n";
+    const QByteArray stray = ":1:37: error: Closing tag </li> closes no open element.\n";
+    const Files pages{
+        {"t.html", jinja}, {"t.j2", jinja}, {"t.vue", "<template>\n<Nav />\n</template>\n"}};
+    QTest::newRow("by suffix, and an .html file is plain HTML")
+        << pages << QStringList{"t.html", "t.j2", "t.vue"}
+        << QByteArray("t.html" + asHtml + "t.html" + stray) << 1;
+    QTest::newRow("--template for every file")
+        << pages << QStringList{"--template", "django", "t.html", "t.j2"} << QByteArray() << 0;
+    QTest::newRow("--template html checks a template suffix as plain HTML")
+        << pages << QStringList{"--template", "html", "t.j2"}
+        << QByteArray("t.j2" + asHtml + "t.j2" + stray) << 1;
+    Files configured = pages;
+    configured.insert("templates/a.html", jinja);
+    configured.insert("brackwise.toml", "[template]\n\"templates/**/*.html\" = \"jinja\"\n"
+                                        "\"*.j2\" = \"html\"\n");
+    QTest::newRow("the template table, per glob, before the suffix")
+        << configured << QStringList{"templates/a.html", "t.j2"}
+        << QByteArray("t.j2" + asHtml + "t.j2" + stray) << 1;
+    QTest::newRow("a folder walk takes pages alone")
+        << pages << QStringList{"--no-config", "."}
+        << QByteArray("./t.html" + asHtml + "./t.html" + stray) << 1;
+    QTest::newRow("--include adds files to the walk")
+        << pages << QStringList{"--no-config", "--include", "*.j2", "--include", "*.vue", "."}
+        << QByteArray("./t.html" + asHtml + "./t.html" + stray) << 1;
+    Files included = pages;
+    included.insert("brackwise.toml", "include = [\"*.vue\"]\n[template]\n\"*.html\" = \"jinja\"\n"
+                                      "\"*.j2\" = \"jinja\"\n");
+    included.insert("t.vue", "<template>\n<p>\n</template>\n");
+    QTest::newRow("the include list and the template table add files to the walk")
+        << included << QStringList{"."}
+        << QByteArray("./t.vue:2:1: error: Element <p> is not closed.\n") << 1;
 }
 
 void TestCliProject::shouldRefuseConfigMistakes_data()

@@ -70,6 +70,19 @@ void ProjectConfigTest::shouldReportEveryMistake_data()
     QTest::newRow("severity that is not a table")
         << QByteArray("severity = \"off\"\n")
         << QStringList{"brackwise.toml:1:12: 'severity' must be a table of fault kinds"};
+    QTest::newRow("a template table with a language that is none, and a bad glob")
+        << QByteArray("[template]\n\"*.html\" = \"jsx\"\n\"[ab\" = \"django\"\n\"*.j\" = 2\n")
+        << QStringList{"brackwise.toml:2:12: 'template.*.html' must be one of html, django, jinja, "
+                       "nunjucks, twig, liquid, handlebars, mustache, erb, ejs, go, php, vue",
+                       "brackwise.toml:3:1: bad pattern '[ab' in 'template.[ab': '[' without its "
+                       "']' or an unknown [:class:]",
+                       "brackwise.toml:4:9: 'template.*.j' must be one of html, django, jinja, "
+                       "nunjucks, twig, liquid, handlebars, mustache, erb, ejs, go, php, vue"};
+    QTest::newRow("template that is not a table, include that is not a list")
+        << QByteArray("template = \"django\"\ninclude = \"*.vue\"\n")
+        << QStringList{"brackwise.toml:1:12: 'template' must be a table of globs and template "
+                       "languages",
+                       "brackwise.toml:2:11: 'include' must be a list of strings"};
     QTest::newRow("a tags file that cannot be read")
         << QByteArray("tags-file = \"missing.txt\"\n")
         << QStringList{"brackwise.toml:1:13: 'tags-file': cannot read tag list 'missing.txt': " +
@@ -193,6 +206,11 @@ void ProjectConfigTest::shouldReadEveryKey()
                                "allow-omitted-end-tags = true\n"
                                "exclude = [\"_build/\", \"vendor/**\"]\n"
                                "respect-gitignore = false\n"
+                               "include = [\"*.vue\"]\n"
+                               "[template]\n"
+                               "\"templates/**/*.html\" = \"django\"\n"
+                               "\"*.html\" = \"jinja\"\n"
+                               "\"templates/raw/*.html\" = \"html\"\n"
                                "[severity]\n"
                                "unknown-tag = \"off\"\n"
                                "stray-closing-tag = \"warning\"\n";
@@ -214,6 +232,16 @@ void ProjectConfigTest::shouldReadEveryKey()
     QVERIFY(config.exclude.match(site + "/a/_build", "_build", true) == IgnorePattern::Ignores);
     QVERIFY(config.exclude.match(site + "/_build", "_build", false) == IgnorePattern::NoMatch);
     QVERIFY(config.exclude.match(site + "x/_build", "_build", true) == IgnorePattern::NoMatch);
+    // The last template glob that matches decides, in the order written.
+    const QString templates = directory.filePath("site/templates");
+    QCOMPARE(config.templateLanguageOf(templates + "/raw/a.html"),
+             std::optional<TemplateLanguage>(TemplateLanguage::None));
+    QCOMPARE(config.templateLanguageOf(templates + "/a/b.html"),
+             std::optional<TemplateLanguage>(TemplateLanguage::Jinja));
+    QCOMPARE(config.templateLanguageOf(directory.filePath("site/a.txt")), std::nullopt);
+    QCOMPARE(config.templateLanguageOf(directory.filePath("elsewhere/a.html")), std::nullopt);
+    QVERIFY(config.include.match(site + "/a/b.vue", "b.vue", false) == IgnorePattern::Ignores);
+    QVERIFY(config.include.match(site + "/a.txt", "a.txt", false) == IgnorePattern::NoMatch);
 
     const ConfigReading empty = parseProjectConfig("", directory.filePath("brackwise.toml"));
     QVERIFY(empty.config && empty.config->respectGitignore);
