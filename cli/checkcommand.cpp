@@ -81,7 +81,8 @@ struct RunTally
     qint64 faultsReported = 0;
     qint64 errors = 0;
     qint64 warnings = 0; // reported or not
-    int skipped = 0;     // pages and folders left out: by the ignore rules, or as no regular file
+    int skipped =
+        0; // pages and folders left out: by the ignore rules, as no regular file, as binary
 
     struct BaselineCounts
     {
@@ -119,6 +120,10 @@ public:
             printUnreadable(report);
             return !out.failed();
         }
+        if (report.binary) {
+            skipBinary(report);
+            return !out.failed();
+        }
         if (!report.output.isEmpty()) {
             out.write(entriesPrinted == 0 ? format.firstEntryPrefix() : format.entrySeparator());
             out.write(report.output);
@@ -146,6 +151,18 @@ private:
         unreadable.append({report.path, message});
         out.flush(); // keep the message after the output of earlier paths
         err.write(messageLine(message));
+        err.flush();
+    }
+
+    // As grep does: a file named is skipped with a word, one a walk found
+    // quietly; both count as skipped.
+    void skipBinary(const FileReport &report)
+    {
+        ++tally.skipped;
+        if (report.walked)
+            return;
+        out.flush();
+        err.write(messageLine(tr("skipped '%1': a binary file").arg(report.path)));
         err.flush();
     }
 

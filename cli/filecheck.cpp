@@ -8,6 +8,7 @@
 #include "markupchecker.h"
 #include "projectsettings.h"
 #include "templatechoice.h"
+#include "textdecoding.h"
 #include "textpositions.h"
 #include "utf8.h"
 
@@ -57,6 +58,10 @@ FileReport checkInput(const Input &input, const FileSettings &settings, const Re
             report.error = tr("read error");
         return report;
     }
+    report.walked = input.walked;
+    report.binary = looksBinary(bytes.data(), bytes.size());
+    if (report.binary)
+        return report;
     if (settings.needsKeys)
         report.baselineKey = baselineKeyOf(input, settings);
     PageChoice pageChoice;

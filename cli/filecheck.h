@@ -17,6 +17,8 @@ struct FileReport
     QString path;
     QString error;        // why the input could not be read; empty when it was read
     bool noPages = false; // a directory with nothing to check
+    bool binary = false;  // no text: skipped, not checked
+    bool walked = false;  // found in a directory, not named
     int faultCount = 0;   // the faults reported
     int errorCount = 0;
     int warningCount = 0;         // reported or not
@@ -40,7 +42,7 @@ struct ReportChoice
     std::optional<TemplateLanguage> language;
 };
 
-// Reads and checks one input (its bytes where they lie when they are
+// Reads and checks one input that is text (its bytes where they lie when they are
 // well-formed UTF-8 without a byte-order mark, else its decoded text), then
 // formats its faults in the order of their place in the text (the check's
 // own order where two start together). Small inputs are read into

@@ -201,7 +201,8 @@ void collectDirectory(const QString &directory, const QString &resolvedDirectory
             continue;
         }
         const QString path = joinPath(directory, name);
-        found.push_back({{path, path, QString()}, type == DT_LNK ? resolvedPath(path) : QString()});
+        found.push_back({{path, path, QString(), false, true},
+                         type == DT_LNK ? resolvedPath(path) : QString()});
     }
     ignores.leave();
 }
@@ -243,8 +244,8 @@ void collectDirectory(const QString &directory, const QString &resolvedDirectory
         } else if (ignores.takes(resolvedPrefix + name, name) &&
                    !ignores.skips(resolvedPrefix + name, name, false)) {
             if (entry.isFile())
-                found.push_back(
-                    {{path, path, QString()}, entry.isSymLink() ? resolvedPath(path) : QString()});
+                found.push_back({{path, path, QString(), false, true},
+                                 entry.isSymLink() ? resolvedPath(path) : QString()});
             else
                 ignores.countSkipped(); // a device, a dangling link
         }

@@ -12,6 +12,7 @@ struct Input
     QString fileName;     // what to open; empty for standard input
     QString error;        // why the path could not be read, when it could not
     bool noPages = false; // a directory with no page under it: nothing to check
+    bool walked = false;  // found in a directory, not named
 };
 
 class ConfigLookup;

@@ -60,3 +60,12 @@ std::optional<QString> markupFileText(const QString &fileName, QString &error)
     }
     return decodeMarkupText(bytes.constData(), bytes.size());
 }
+
+bool looksBinary(const char *data, qint64 size)
+{
+    const qint64 firstBlock = 8000;
+    const QByteArray start = QByteArray::fromRawData(data, int(qMin(size, firstBlock)));
+    const bool wide = start.startsWith("\xFF\xFE") || start.startsWith("\xFE\xFF") ||
+                      start.startsWith(QByteArray("\0\0\xFE\xFF", 4));
+    return !wide && start.contains('\0');
+}

@@ -13,6 +13,11 @@
 QString decodeMarkupText(const char *data, qint64 size,
                          const std::function<void(qint64)> &doneBefore = nullptr);
 
+// Whether bytes look like no text at all, as git and grep tell: a zero byte
+// in the first 8,000, where no byte-order mark says UTF-16 or UTF-32 (whose
+// text holds zero bytes).
+bool looksBinary(const char *data, qint64 size);
+
 // Reads a file and decodes it as above; on failure returns nothing and says
 // why in error (a file of more than 1 GB is refused).
 std::optional<QString> markupFileText(const QString &fileName, QString &error);

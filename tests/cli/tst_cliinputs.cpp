@@ -28,6 +28,8 @@ private slots:
     void shouldCheckOtherPathsWhenOneCannotBeRead();
     void shouldCountWhatAWalkLeavesOutAsSkipped_data();
     void shouldCountWhatAWalkLeavesOutAsSkipped();
+    void shouldSkipANamedBinaryFileWithANotice_data();
+    void shouldSkipANamedBinaryFileWithANotice();
     void shouldPrintTheSameForAnyThreadCount_data();
     void shouldPrintTheSameForAnyThreadCount();
     void shouldPrintTheSameBytesForEveryThreadCount_data();
@@ -262,6 +264,7 @@ void TestCliInputs::shouldCountWhatAWalkLeavesOutAsSkipped_data()
     QTest::addColumn<QString>("kind"); // of site/other.html
 
     QTest::newRow("a dangling link") << "dangling link";
+    QTest::newRow("a binary file") << "binary";
 #ifdef Q_OS_UNIX
     QTest::newRow("a FIFO") << "fifo";
     QTest::newRow("a link to a device") << "device link";
@@ -279,6 +282,10 @@ void TestCliInputs::shouldCountWhatAWalkLeavesOutAsSkipped()
         QVERIFY(QFile::link(site + "/gone.html", other));
     else if (kind == "device link")
         QVERIFY(QFile::link("/dev/null", other));
+    else if (kind == "binary")
+        QVERIFY(writeFile(other, QByteArray("\x7f"
+                                            "ELF\x02\x01\x01\0<p>\n",
+                                            11)));
 #ifdef Q_OS_UNIX
     else if (kind == "fifo")
         QVERIFY(::mkfifo(QFile::encodeName(other).constData(), 0600) == 0);
@@ -292,6 +299,50 @@ void TestCliInputs::shouldCountWhatAWalkLeavesOutAsSkipped()
                                                     "closed.\n")
                                          .toUtf8()));
     QCOMPARE(run.err, QByteArray("1 fault in 1 file, 1 skipped\n"));
+}
+
+void TestCliInputs::shouldSkipANamedBinaryFileWithANotice_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("binary");
+
+    QTest::newRow("a program") << QByteArray("\x7f"
+                                             "ELF\x02\x01\x01\0\0\0<p>\n",
+                                             14)
+                               << true;
+    QTest::newRow("a zero byte at the end of the first block")
+        << QByteArray(7999, 'x') + QByteArray("\0<p>\n", 5) << true;
+    // As git and grep tell text from binary: only the start is looked at.
+    QTest::newRow("a zero byte after the first block, text")
+        << QByteArray(8000, 'x') + QByteArray("\0<p>\n", 5) << false;
+    QTest::newRow("UTF-16 with its byte-order mark, text") << fixture("utf16le-bom.html") << false;
+}
+
+void TestCliInputs::shouldSkipANamedBinaryFileWithANotice()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(bool, binary);
+    const QString named =
+        dir.filePath(QStringLiteral("binary %1.html").arg(QTest::currentDataTag()));
+    QVERIFY(writeFile(named, content));
+
+    const CheckRun run = runCheck({named});
+    const CheckRun piped = runCheck({}, content);
+
+    QVERIFY(run.finished);
+    QVERIFY(piped.finished);
+    if (binary) {
+        QCOMPARE(run.out, QByteArray());
+        QCOMPARE(run.err, "brackwise-check: skipped '" + shownPath(named).toUtf8() +
+                              "': a binary file\n0 faults in 0 files, 1 skipped\n");
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(piped.err,
+                 QByteArray("brackwise-check: skipped '-': a binary file\n0 faults in 0 files, 1 "
+                            "skipped\n"));
+    } else {
+        QVERIFY2(run.out.contains("error:"), run.out.constData());
+        QVERIFY2(run.err.endsWith(" in 1 file\n"), run.err.constData());
+    }
 }
 
 void TestCliInputs::shouldPrintTheSameForAnyThreadCount_data()

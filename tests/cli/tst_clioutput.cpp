@@ -100,9 +100,11 @@ void TestCliOutput::shouldPrintOneTextLinePerFault_data()
     QTest::newRow("UTF-16 pair split between two reads")
         << withBom("UTF-16LE", QString(32766, 'a') + QStringLiteral("\U0001F600<foo>"))
         << QByteArray("F:1:32768: warning: Tag <foo> is in neither tag list.\n");
-    QTest::newRow("NUL byte is text")
-        << QByteArray("a\0<foo>", 7)
-        << QByteArray("F:1:3: warning: Tag <foo> is in neither tag list.\n");
+    QTest::newRow("NUL byte past the first block is text")
+        << QByteArray(8000, 'a') + QByteArray("\0<foo>", 6)
+        << QByteArray("F:1:8002: warning: Tag <foo> is in neither tag list.\n");
+    QTest::newRow("NUL byte in the first block: a binary file, skipped")
+        << QByteArray("a\0<foo>", 7) << QByteArray();
     QTest::newRow("tab counts as one column")
         << QByteArray("\t\t<foo>")
         << QByteArray("F:1:3: warning: Tag <foo> is in neither tag list.\n");
@@ -277,7 +279,9 @@ void TestCliOutput::shouldShowControlCharactersOfTagsAsEscapes_data()
     QTest::newRow("escape sequence that sets the terminal's title")
         << QByteArray("<\x1b]0;pwned\x07x>") << QByteArray("<\\x1b]0;pwned\\x07x>");
     QTest::newRow("colour sequence") << QByteArray("<\x1b[31mx>") << QByteArray("<\\x1b[31mx>");
-    QTest::newRow("NUL byte") << QByteArray("<a\0b>", 6) << QByteArray("<a\\x00b>");
+    // A zero byte at the start of a UTF-8 file makes it binary; UTF-16 has them.
+    QTest::newRow("NUL in UTF-16 text")
+        << withBom("UTF-16LE", QString::fromUtf8("<a\0b>", 5)) << QByteArray("<a\\x00b>");
     QTest::newRow("backspace and vertical tab")
         << QByteArray("<a\x08\x0b>") << QByteArray("<a\\x08\\x0b>");
     QTest::newRow("DEL") << QByteArray("<a\x7f>") << QByteArray("<a\\x7f>");

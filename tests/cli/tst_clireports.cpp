@@ -217,8 +217,9 @@ void TestCliReports::shouldReplaceCharactersXmlCannotCarry_data()
 
     QTest::newRow("control character in a tag")
         << QByteArray("<a\x01z>") << QStringLiteral("Tag <a\uFFFDz> is in neither tag list.");
-    QTest::newRow("NUL byte in a tag")
-        << QByteArray("<a\0z>", 5) << QStringLiteral("Tag <a\uFFFDz> is in neither tag list.");
+    // In UTF-16: a zero byte at the start of a UTF-8 file makes it binary.
+    QTest::newRow("NUL in a tag") << QByteArray("\xFF\xFE<\0a\0\0\0z\0>\0", 12)
+                                  << QStringLiteral("Tag <a\uFFFDz> is in neither tag list.");
     QTest::newRow("characters XML allows stay")
         << QByteArray("<a\xc3\xa9\xef\xbf\xbd&\"z>")
         << QStringLiteral("Tag <a\u00e9\uFFFD&\"z> is in neither tag list.");
@@ -247,7 +248,7 @@ void TestCliReports::shouldCarryControlCharactersIntact_data()
 
     const QByteArray escape("<\x1b]0;pwned\x07x>");
     const QByteArray c1("<a\xc2\x85\xc2\x9b" "2J>");
-    const QByteArray del("<a\x7f\0z>", 6);
+    const QByteArray del("\xFF\xFE<\0a\0\x7f\0\0\0z\0>\0", 14); // UTF-16LE: not binary
     for (const char *format : {"json", "sarif", "gitlab"}) {
         QTest::addRow("%s: escape sequence", format)
             << format << escape << QStringLiteral("<\u001b]0;pwned\u0007x>");
