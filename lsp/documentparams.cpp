@@ -11,6 +11,27 @@ namespace {
 
 const char *const checkedLanguages[] = {"html", "xhtml"};
 
+// Language ids as editors name template languages: VS Code and its
+// extensions, Neovim's and vim's file types.
+struct LanguageId
+{
+    const char *id;
+    TemplateLanguage language;
+};
+
+const LanguageId templateLanguageIds[] = {
+    {"htmldjango", TemplateLanguage::Django},   {"django-html", TemplateLanguage::Django},
+    {"jinja-html", TemplateLanguage::Jinja},    {"jinja", TemplateLanguage::Jinja},
+    {"jinja2", TemplateLanguage::Jinja},        {"nunjucks", TemplateLanguage::Nunjucks},
+    {"twig", TemplateLanguage::Twig},           {"html.twig", TemplateLanguage::Twig},
+    {"liquid", TemplateLanguage::Liquid},       {"handlebars", TemplateLanguage::Handlebars},
+    {"html.handlebars", TemplateLanguage::Handlebars}, {"mustache", TemplateLanguage::Mustache},
+    {"eruby", TemplateLanguage::Erb},           {"erb", TemplateLanguage::Erb},
+    {"ejs", TemplateLanguage::Ejs},             {"php", TemplateLanguage::Php},
+    {"vue", TemplateLanguage::Vue},             {"gohtmltmpl", TemplateLanguage::Go},
+    {"gotmpl", TemplateLanguage::Go},
+};
+
 QJsonValue field(const QJsonObject &object, const char *name)
 {
     return object.value(QLatin1String(name));
@@ -196,5 +217,16 @@ bool isCheckedDocument(const QString &uri, const QString &languageId)
         if (languageId == QLatin1String(language))
             return true;
     }
-    return hasMarkupSuffix(QUrl(uri).path());
+    const QString path = QUrl(uri).path();
+    return templateLanguageOfId(languageId) || hasMarkupSuffix(path) ||
+           templateLanguageOfSuffix(path);
+}
+
+std::optional<TemplateLanguage> templateLanguageOfId(const QString &languageId)
+{
+    for (const LanguageId &entry : templateLanguageIds) {
+        if (languageId == QLatin1String(entry.id))
+            return entry.language;
+    }
+    return std::nullopt;
 }

@@ -52,6 +52,13 @@ std::optional<QStringList> changedFileUris(const QJsonObject &params);
 // The path of a file: URI, or empty for any other.
 QString localPathOfUri(const QString &uri);
 
-// Whether the server checks a document: HTML or XHTML by its language or by
-// the ending of its path (.html, .htm, .xhtml in any letter case).
+// Whether the server checks a document: HTML, XHTML or a template language
+// by its language id, or by the ending of its path (.html, .htm, .xhtml, or
+// a template language's, in any letter case).
 bool isCheckedDocument(const QString &uri, const QString &languageId);
+
+// The template language an editor's language id names ("htmldjango",
+// "jinja-html", "handlebars", "eruby", "php", "vue", "gohtmltmpl", ...);
+// nothing for plain HTML and for ids of no template language, which leave
+// the choice to brackwise.toml and the path.
+std::optional<TemplateLanguage> templateLanguageOfId(const QString &languageId);

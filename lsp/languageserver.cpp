@@ -1,6 +1,7 @@
 #include "languageserver.h"
 
 #include "checkpage.h"
+#include "templatechoice.h"
 #include "complaint.h"
 #include "diagnostics.h"
 #include "documentparams.h"
@@ -229,7 +230,9 @@ bool LanguageServer::didOpen(const QJsonObject &params)
         return false;
     if (!isCheckedDocument(opened->uri, opened->languageId))
         return true;
-    documents.insert_or_assign(opened->uri, TextDocument(std::move(opened->text), opened->version));
+    documents.insert_or_assign(opened->uri,
+                               TextDocument(std::move(opened->text), opened->version,
+                                            templateLanguageOfId(opened->languageId)));
     pending.insert(opened->uri);
     return true;
 }
@@ -357,8 +360,11 @@ void LanguageServer::publish(const QString &uri)
     }
     const QString &text = document->second.text();
     const ProtocolPositions positions(text);
+    PageChoice choice;
+    choice.language = templateLanguageOf(localPathOfUri(uri), settings.settings->config,
+                                         document->second.templateLanguage());
     const CheckedPage page =
-        checkPage(text, positions.lines(), *settings.settings, settings.baselineKey, {});
+        checkPage(text, positions.lines(), *settings.settings, settings.baselineKey, choice);
     writer.sendBody(diagnosticsNotification(uri, document->second.version(), page.faults,
                                             settings.settings->severity, positions));
 }

@@ -246,8 +246,14 @@ void TestDocumentParams::shouldTellCheckedDocuments_data()
                                  << "xml" << true;
     QTest::newRow("another language and path") << "file:///a/p.txt"
                                                << "plaintext" << false;
-    QTest::newRow("a query is not the path") << "file:///a/p.php?x=.html"
-                                             << "php" << false;
+    QTest::newRow("a query is not the path") << "file:///a/p.txt?x=.html"
+                                             << "plaintext" << false;
+    QTest::newRow("a template language") << "untitled:Untitled-2"
+                                         << "htmldjango" << true;
+    QTest::newRow("a template suffix") << "file:///a/p.html.j2"
+                                       << "plaintext" << true;
+    QTest::newRow("a template suffix in capitals") << "file:///a/App.VUE"
+                                                   << "" << true;
 }
 
 void TestDocumentParams::shouldTellCheckedDocuments()

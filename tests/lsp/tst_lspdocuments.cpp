@@ -19,6 +19,8 @@ private slots:
     void shouldPublishEmptyListOnCloseAndForget();
     void shouldCheckDocumentsByLanguageOrPath_data();
     void shouldCheckDocumentsByLanguageOrPath();
+    void shouldCheckTemplatesInTheirLanguage_data();
+    void shouldCheckTemplatesInTheirLanguage();
 };
 
 namespace {
@@ -254,8 +256,46 @@ void TestLspDocuments::shouldCheckDocumentsByLanguageOrPath_data()
                                << "plaintext" << false;
     QTest::newRow("html only inside the path") << "file:///site.html/notes.md"
                                                << "markdown" << false;
-    QTest::newRow("other language named like it") << "file:///a.vue"
-                                                  << "htmldjango" << false;
+    QTest::newRow("a template language") << "file:///a.txt"
+                                         << "htmldjango" << true;
+    QTest::newRow("another language by its path") << "file:///a.vue.md"
+                                                   << "markdown" << false;
+}
+
+void TestLspDocuments::shouldCheckTemplatesInTheirLanguage_data()
+{
+    QTest::addColumn<QString>("uri");
+    QTest::addColumn<QString>("languageId");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("diagnostics");
+
+    const QString jinja = "<li{% if a %} class=\"a\"{% endif %}>x</li>";
+    QTest::newRow("plain HTML reads the template's syntax as tags")
+        << "file:///t/a.html" << "html" << jinja << 2;
+    QTest::newRow("by its language id") << "file:///t/a.html" << "htmldjango" << jinja << 0;
+    QTest::newRow("by its suffix") << "file:///t/a.njk" << "plaintext" << jinja << 0;
+    QTest::newRow("a language id wins over the suffix")
+        << "file:///t/a.njk" << "eruby" << "<li<% if a %> class=\"a\"<% end %>>x</li>" << 0;
+    QTest::newRow("Vue: the template block alone")
+        << "file:///t/App.vue" << "vue" << "<template>\n<p>\n</template>\n<script>a<b</script>"
+        << 1;
+    QTest::newRow("Go templates") << "file:///t/a.gohtml" << "gohtmltmpl"
+                                  << "{{/* <p> */}}<b>{{ .X }}</b>" << 0;
+}
+
+void TestLspDocuments::shouldCheckTemplatesInTheirLanguage()
+{
+    QFETCH(QString, uri);
+    QFETCH(QString, languageId);
+    QFETCH(QString, text);
+    QFETCH(int, diagnostics);
+    LspClient client;
+    QVERIFY(client.initialize());
+    client.send(openNotification(uri, text, 1, languageId));
+    client.send(LspClient::request(2, "shutdown"));
+    const QVector<QJsonObject> messages = client.messagesUntilResponse(2);
+    QCOMPARE(messages.size(), 2);
+    QCOMPARE(diagnosticLines(messages.first()).size(), diagnostics);
 }
 
 void TestLspDocuments::shouldCheckDocumentsByLanguageOrPath()
