@@ -20,8 +20,7 @@ namespace {
 const int standardInputFd = 0;
 const int chunkSize = 64 * 1024;
 // Smaller files are read into the thread's buffer, which then never grows
-// past this: mapping costs more than copying a small file, and unmapping
-// interrupts every core the program runs on.
+// past this (see mapsInput).
 const qint64 smallestMappedFile = 256 * 1024;
 // A text must fit in one string: refuse larger inputs instead of failing on
 // the allocation. UTF-8 never decodes to more code units than it has bytes.
@@ -93,6 +92,29 @@ bool isRegularFile(const FileStatus &status)
 }
 #endif
 
+// A named regular file of at least smallestMappedFile bytes: held whole
+// apart from the thread's buffer, so it takes a share of largeInputs.
+bool isLargeFile(bool named, const FileStatus &status)
+{
+    return named && isRegularFile(status) && status.st_size >= smallestMappedFile;
+}
+
+// Whether the input is mapped instead of read: the one place that chooses.
+// The contract: the bytes the check sees are the same either way, so the
+// choice changes speed and memory only, never a report. A map is tried only
+// - for a named regular file: standard input is read from where it stands,
+//   which need not be its start, and a pipe or a device cannot be mapped;
+// - of at least smallestMappedFile bytes: mapping costs more than copying a
+//   small file, and unmapping interrupts every core the program runs on;
+// - where MappedFile can map (not on Windows, where the files are read).
+// A map that fails falls back to reading. A file truncated while it is mapped
+// reads as zero bytes instead of ending the process, and InputBytes::intact()
+// then says so, so that the file is reported as changed, not checked.
+bool mapsInput(bool named, const FileStatus &status)
+{
+    return MappedFile::canMap && isLargeFile(named, status);
+}
+
 // Closes the descriptor of a named file when reading is done.
 class OpenFile
 {
@@ -144,14 +166,12 @@ bool InputBytes::read(const Input &input, QString &error)
         error = tooLarge();
         return false;
     }
-    // Standard input is read from where it stands, which need not be its start.
-    const bool large = status.st_size >= smallestMappedFile;
-    if (regular && file.owned && large) {
+    if (isLargeFile(file.owned, status)) {
         largeInputs.take(status.st_size);
         budgetTaken = status.st_size;
-        if (mapped.map(file.fd, status.st_size))
-            return true;
     }
+    if (mapsInput(file.owned, status) && mapped.map(file.fd, status.st_size))
+        return true;
     return readAll(file.fd, regular ? status.st_size : 0, error);
 }
 

@@ -1,13 +1,14 @@
 #pragma once
 
 #include <QtGlobal>
-#include <atomic>
+#include <condition_variable>
+#include <mutex>
 
 // Keeps the large inputs that threads hold at once no larger together than
 // the largest of them, so that peak memory follows the largest input, not
 // the number of threads. Small inputs live in each thread's own buffer and
-// need no share. Taking a share is one atomic step unless the budget is
-// spent; then the taker waits until other large inputs are done.
+// need no share. A taker whose share does not fit sleeps until other large
+// inputs are given back.
 class LargeInputBudget
 {
 public:
@@ -15,6 +16,8 @@ public:
     void giveBack(qint64 size);
 
 private:
-    std::atomic<qint64> inUse{0};
-    std::atomic<qint64> largestSeen{0};
+    std::mutex mutex;
+    std::condition_variable givenBack;
+    qint64 inUse = 0;
+    qint64 largestSeen = 0;
 };

@@ -11,6 +11,13 @@
 class MappedFile
 {
 public:
+    // Whether this system's build maps files at all.
+#ifdef Q_OS_UNIX
+    static constexpr bool canMap = true;
+#else
+    static constexpr bool canMap = false;
+#endif
+
     MappedFile() = default;
     ~MappedFile();
     MappedFile(const MappedFile &) = delete;
@@ -20,8 +27,14 @@ public:
     bool map(int fd, qint64 size);
     void unmap();
 
-    const char *data() const { return start; }
-    qint64 size() const { return length; }
+    const char *data() const
+    {
+        return start;
+    }
+    qint64 size() const
+    {
+        return length;
+    }
     bool intact() const;
 
     // Gives the pages before offset back to the system (they stay in the

@@ -1,12 +1,12 @@
 #include "orderedrun.h"
 
-#include "shortwait.h"
-
 #include <QThread>
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace {
@@ -51,18 +51,40 @@ public:
 private:
     Slot &slotOf(int index) { return slotRing[size_t(index) % slotRing.size()]; }
 
+    bool hasRoom(int index) const
+    {
+        return index - nextToDeliver < int(slotRing.size()) &&
+               (outputWaiting <= outputAhead || index <= nextToDeliver);
+    }
+
     // The slot of index is free once the report before it in the slot is
     // delivered. The awaited report itself never waits, so the run goes on.
+    // A thread sleeps only while the output holds the others up; the one
+    // that delivers wakes it.
     bool waitForRoom(int index)
     {
-        int rounds = 0;
-        while (index - nextToDeliver >= int(slotRing.size()) ||
-               (outputWaiting > outputAhead && index > nextToDeliver)) {
-            if (stopped)
-                return false;
-            waitBriefly(rounds); // only while the output holds the others up
+        if (hasRoom(index))
+            return true;
+        std::unique_lock<std::mutex> lock(roomMutex);
+        ++sleepers;
+        roomMade.wait(lock, [&] { return stopped || hasRoom(index); });
+        --sleepers;
+        return hasRoom(index);
+    }
+
+    // After a report is delivered or the run stopped. A sleeper counts itself
+    // before it looks for room, and the deliverer changes the counts before
+    // it looks for sleepers: one of them sees the other. Taking the lock
+    // before the notification makes sure that a sleeper that looked is
+    // waiting by then.
+    void wakeSleepers()
+    {
+        if (sleepers == 0)
+            return;
+        {
+            const std::lock_guard<std::mutex> lock(roomMutex);
         }
-        return true;
+        roomMade.notify_all();
     }
 
     // Whoever holds the turn delivers; a thread that finds it taken leaves
@@ -79,6 +101,7 @@ private:
                 nextToDeliver = ++next;
                 if (!stopped && !deliver(std::move(report)))
                     stopped = true;
+                wakeSleepers();
             }
             delivering = false;
             if (next >= count || slotOf(next).readyIndex != next)
@@ -96,6 +119,9 @@ private:
     alignas(64) std::atomic<bool> delivering{false};
     std::atomic<bool> stopped{false};
     alignas(64) std::atomic<qint64> outputWaiting{0};
+    std::atomic<int> sleepers{0};
+    std::mutex roomMutex;
+    std::condition_variable roomMade;
 };
 
 } // namespace
