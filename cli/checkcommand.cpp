@@ -192,15 +192,14 @@ QByteArray summaryLine(const RunTally &tally)
 // gone are dropped. Each baseline touched is written again.
 // Kinds that --prune-suppressions does not know are kept, each told in
 // notices.
-bool updateBaselines(const CheckOptions &options, const RunTally &tally, ProjectSettings &project,
-                     QStringList &notices, QString &error)
+bool updateBaselines(const ProjectOptions &choice, const RunTally &tally,
+                     std::map<QString, Baseline> &baselines, QStringList &notices, QString &error)
 {
-    std::map<QString, Baseline> &baselines = project.baselines();
     std::set<QString> touched;
     for (const RunTally::BaselineCounts &file : tally.baselineCounts) {
         Baseline &baseline = baselines[file.baselineFile];
         touched.insert(file.baselineFile);
-        if (options.project.suppressAll) {
+        if (choice.suppressAll) {
             baseline.setCounts(file.key, file.counts);
             continue;
         }
@@ -210,7 +209,7 @@ bool updateBaselines(const CheckOptions &options, const RunTally &tally, Project
     }
     for (const QString &fileName : touched) {
         Baseline &baseline = baselines[fileName];
-        if (options.project.pruneSuppressions) {
+        if (choice.pruneSuppressions) {
             const QDir folder = QFileInfo(fileName).absoluteDir();
             for (const QString &key : baseline.files()) {
                 if (!QFileInfo::exists(folder.filePath(key)))
@@ -225,8 +224,9 @@ bool updateBaselines(const CheckOptions &options, const RunTally &tally, Project
 
 // The configuration in force for a path, as a brackwise.toml, with where it
 // comes from in comments.
-std::optional<QByteArray> configReport(const CheckOptions &options, ProjectSettings &project,
-                                       const QString &path, QString &error)
+std::optional<QByteArray> configReport(const std::optional<QString> &tagListFile,
+                                       ProjectSettings &project, const QString &path,
+                                       QString &error)
 {
     const QFileInfo info(path);
     const QString directory = info.isDir() ? info.absoluteFilePath() : info.absolutePath();
@@ -244,17 +244,17 @@ std::optional<QByteArray> configReport(const CheckOptions &options, ProjectSetti
     if (reading) {
         config = *reading->config;
         header = tr("# The configuration in force for %1: %2\n").arg(path, config.fileName);
-        if (hasDefaultFile && !options.tagListFile)
+        if (hasDefaultFile && !tagListFile)
             header += tr("# default.txt of the current directory is not read: brackwise.toml "
                          "wins over it.\n");
     } else {
         header = tr("# No brackwise.toml is in force for %1: these are the defaults.\n").arg(path);
-        if (hasDefaultFile && !options.tagListFile)
+        if (hasDefaultFile && !tagListFile)
             header += tr("# The tag lists are the built-in ones merged with default.txt of the "
                          "current directory.\n");
     }
-    if (options.tagListFile)
-        header += tr("# The tag lists are those of --tags %1.\n").arg(*options.tagListFile);
+    if (tagListFile)
+        header += tr("# The tag lists are those of --tags %1.\n").arg(*tagListFile);
     header += tr("# Baseline: %1\n").arg(settings->baselineFile);
     config.tagLists = settings->lists;
     QByteArray text;
@@ -265,28 +265,26 @@ std::optional<QByteArray> configReport(const CheckOptions &options, ProjectSetti
     return text + configText(config);
 }
 
-bool tooManyWarnings(const RunTally &tally, const CheckOptions &options)
+bool tooManyWarnings(const RunTally &tally, int maxWarnings)
 {
-    return options.maxWarnings >= 0 && tally.warnings > options.maxWarnings;
+    return maxWarnings >= 0 && tally.warnings > maxWarnings;
 }
 
 // As ESLint and most linters: errors fail, warnings only beyond --max-warnings.
-ExitStatus statusOf(const RunTally &tally, const CheckOptions &options)
+ExitStatus statusOf(const RunTally &tally, int maxWarnings)
 {
-    return tally.errors > 0 || tooManyWarnings(tally, options) ? FaultsFound : NoFaultFound;
+    return tally.errors > 0 || tooManyWarnings(tally, maxWarnings) ? FaultsFound : NoFaultFound;
 }
 
 // Where the report goes, as messages name it.
-QString outputName(const CheckOptions &options)
+QString outputName(const std::optional<QString> &outputFile)
 {
-    return options.outputFile ? QStringLiteral("'%1'").arg(*options.outputFile)
-                              : tr("standard output");
+    return outputFile ? QStringLiteral("'%1'").arg(*outputFile) : tr("standard output");
 }
 
-ExitStatus writeFailed(const CheckOptions &options, OutputWriter &out, OutputWriter &err)
+ExitStatus writeFailed(const QString &outputName, OutputWriter &out, OutputWriter &err)
 {
-    err.write(
-        messageLine(tr("cannot write to %1: %2").arg(outputName(options), out.errorString())));
+    err.write(messageLine(tr("cannot write to %1: %2").arg(outputName, out.errorString())));
     return CheckFailed;
 }
 
@@ -309,11 +307,11 @@ bool isSetAndNotEmpty(const char *variable)
 // non-empty FORCE_COLOR colours, a non-empty NO_COLOR does not, and else
 // only a terminal that is not "dumb" gets colour. Only the text output is
 // ever coloured.
-bool coloursOutput(const CheckOptions &options, const OutputWriter &out)
+bool coloursOutput(OutputFormat format, ColourChoice colour, const OutputWriter &out)
 {
-    if (options.format != OutputFormat::Text || options.colour == ColourChoice::Never)
+    if (format != OutputFormat::Text || colour == ColourChoice::Never)
         return false;
-    if (options.colour == ColourChoice::Always || isSetAndNotEmpty("FORCE_COLOR"))
+    if (colour == ColourChoice::Always || isSetAndNotEmpty("FORCE_COLOR"))
         return true;
     if (isSetAndNotEmpty("NO_COLOR") || qgetenv("TERM") == "dumb")
         return false;
@@ -327,11 +325,11 @@ bool endedByReader(const OutputWriter &out)
     return out.failed() && out.readerClosed();
 }
 
-ExitStatus printed(const CheckOptions &options, OutputWriter &out, OutputWriter &err)
+ExitStatus printed(const QString &outputName, OutputWriter &out, OutputWriter &err)
 {
     if (out.flush() || endedByReader(out))
         return NoFaultFound;
-    return writeFailed(options, out, err);
+    return writeFailed(outputName, out, err);
 }
 
 // The settings of every input, or nothing with the first reason why one has
@@ -363,7 +361,7 @@ ExitStatus configFailed(const QStringList &errors, const QString &error, OutputW
 
 // Whether the report would go over a file that the run reads: -o naming a
 // page, the brackwise.toml, the baseline or the tag list file in force.
-bool overwritesWhatIsRead(const CheckOptions &options, const OutputTarget *target,
+bool overwritesWhatIsRead(const OutputTarget *target, const std::optional<QString> &outputFile,
                           const QVector<Input> &inputs, const ProjectSettings &project,
                           OutputWriter &err)
 {
@@ -377,7 +375,7 @@ bool overwritesWhatIsRead(const CheckOptions &options, const OutputTarget *targe
     const std::optional<FileRead> read = target->firstRead(files);
     if (!read)
         return false;
-    const QString named = *options.outputFile;
+    const QString named = *outputFile;
     const QString message =
         read->fileName == named
             ? tr("refusing to write the report to '%1': the run reads it as %2")
@@ -396,22 +394,22 @@ ExitStatus runOn(const CheckOptions &options, ProjectSettings &project, OutputWr
     QString error;
     if (options.project.printConfigPath) {
         const std::optional<QByteArray> text =
-            configReport(options, project, *options.project.printConfigPath, error);
+            configReport(options.tagListFile, project, *options.project.printConfigPath, error);
         if (!text)
             return configFailed(project.configErrors(), error, err);
-        if (overwritesWhatIsRead(options, target, {}, project, err))
+        if (overwritesWhatIsRead(target, options.outputFile, {}, project, err))
             return CheckFailed;
         out.write(*text);
-        return printed(options, out, err);
+        return printed(outputName(options.outputFile), out, err);
     }
     if (options.printTags) {
         const FileSettings *settings = project.forDirectory(QDir::currentPath(), error);
         if (!settings)
             return configFailed(project.configErrors(), error, err);
-        if (overwritesWhatIsRead(options, target, {}, project, err))
+        if (overwritesWhatIsRead(target, options.outputFile, {}, project, err))
             return CheckFailed;
         out.write(tagListText(settings->lists));
-        return printed(options, out, err);
+        return printed(outputName(options.outputFile), out, err);
     }
 
     InputFilter filter{&project.lookup(), options.project.forceExclude, 0, {}};
@@ -422,9 +420,10 @@ ExitStatus runOn(const CheckOptions &options, ProjectSettings &project, OutputWr
         settingsOfInputs(inputs, project, error);
     if (!settings || !project.configErrors().isEmpty())
         return configFailed(project.configErrors(), error, err);
-    if (overwritesWhatIsRead(options, target, inputs, project, err))
+    if (overwritesWhatIsRead(target, options.outputFile, inputs, project, err))
         return CheckFailed;
-    ReportChoice choice{options.format, options.quiet, coloursOutput(options, out),
+    ReportChoice choice{options.format, options.quiet,
+                        coloursOutput(options.format, options.colour, out),
                         options.byteColumns && options.format == OutputFormat::Text};
     choice.reportUnusedDirectives = options.project.reportUnusedDirectives;
     choice.includeSuppressed = options.project.includeSuppressed;
@@ -442,14 +441,14 @@ ExitStatus runOn(const CheckOptions &options, ProjectSettings &project, OutputWr
     if (!out.failed())
         printer.end();
     if (endedByReader(out))
-        return statusOf(printer.tally, options);
+        return statusOf(printer.tally, options.maxWarnings);
     if (out.failed() || !out.flush())
-        return writeFailed(options, out, err);
+        return writeFailed(outputName(options.outputFile), out, err);
 
     QStringList notices;
     const bool baselinesWritten =
         !(options.project.suppressAll || options.project.pruneSuppressions) ||
-        updateBaselines(options, printer.tally, project, notices, error);
+        updateBaselines(options.project, printer.tally, project.baselines(), notices, error);
     for (const QString &notice : notices)
         err.write(messageLine(notice));
     if (!baselinesWritten) {
@@ -457,13 +456,13 @@ ExitStatus runOn(const CheckOptions &options, ProjectSettings &project, OutputWr
         return CheckFailed;
     }
     err.write(summaryLine(printer.tally));
-    if (tooManyWarnings(printer.tally, options))
+    if (tooManyWarnings(printer.tally, options.maxWarnings))
         err.write(messageLine(tr("too many warnings: %1, at most %2 allowed")
                                   .arg(printer.tally.warnings)
                                   .arg(options.maxWarnings)));
     if (!printer.unreadable.isEmpty())
         return CheckFailed;
-    return statusOf(printer.tally, options);
+    return statusOf(printer.tally, options.maxWarnings);
 }
 
 } // namespace
@@ -476,7 +475,8 @@ ExitStatus runCheckCommand(const CheckOptions &options, OutputWriter &out, Outpu
     OutputTarget target(*options.outputFile);
     QString error;
     if (!target.open(error)) {
-        err.write(messageLine(tr("cannot write to %1: %2").arg(outputName(options), error)));
+        err.write(
+            messageLine(tr("cannot write to %1: %2").arg(outputName(options.outputFile), error)));
         return CheckFailed;
     }
     ExitStatus status = CheckFailed;
@@ -489,7 +489,8 @@ ExitStatus runCheckCommand(const CheckOptions &options, OutputWriter &out, Outpu
     // A run that ends in status 2 checked nothing, or not all it was asked
     // to: the earlier report stays.
     if (!target.finish(written && status != CheckFailed, error)) {
-        err.write(messageLine(tr("cannot write to %1: %2").arg(outputName(options), error)));
+        err.write(
+            messageLine(tr("cannot write to %1: %2").arg(outputName(options.outputFile), error)));
         return CheckFailed;
     }
     return status;

@@ -28,8 +28,9 @@ DocumentSettings DocumentProjects::settingsFor(const QString &path, QStringList 
         return document;
     }
     const QFileInfo file(path);
-    document.settings = resolver->forDirectory(file.absolutePath(), error, &problems);
-    document.ignored = resolver->isIgnored(path, &problems);
+    document.settings = resolver->forDirectory(file.absolutePath(), error);
+    document.ignored = resolver->isIgnored(path);
+    problems += resolver->takeProblems();
     if (document.settings->needsKeys)
         document.baselineKey = FileSettingsResolver::baselineKey(document.settings->baselineFile,
                                                                  file.absoluteFilePath());

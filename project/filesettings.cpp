@@ -25,20 +25,19 @@ FileSettingsResolver::FileSettingsResolver(FileSettingsChoice choice) : choice(s
 
 FileSettingsResolver::~FileSettingsResolver() = default;
 
-const FileSettings *FileSettingsResolver::forDirectory(const QString &directory, QString &error,
-                                                       QStringList *problems)
+const FileSettings *FileSettingsResolver::forDirectory(const QString &directory, QString &error)
 {
     const ConfigReading *reading = choice.lookup.forDirectory(directory);
     if (reading && !reading->config) {
         if (choice.broken == FileSettingsChoice::Broken::FallBack)
-            return withBuiltinLists(*reading, problems);
+            return withBuiltinLists(*reading);
         error = reading->errors.first().text();
         return nullptr;
     }
     const auto found = byConfig.find(reading ? reading->config->fileName : QString());
     if (found != byConfig.end())
         return found->second.get();
-    return made(reading, error, problems);
+    return made(reading, error);
 }
 
 const MarkupChecker *FileSettingsResolver::checkerWithoutConfig(QString &error)
@@ -47,11 +46,10 @@ const MarkupChecker *FileSettingsResolver::checkerWithoutConfig(QString &error)
     return lists ? checkerFor(QString(), *lists, nullptr) : nullptr;
 }
 
-const FileSettings *FileSettingsResolver::withBuiltinLists(const ConfigReading &reading,
-                                                           QStringList *problems)
+const FileSettings *FileSettingsResolver::withBuiltinLists(const ConfigReading &reading)
 {
     for (const ConfigError &error : reading.errors)
-        tell(tr("%1; the built-in tag lists are in force.").arg(error.text()), problems);
+        tell(tr("%1; the built-in tag lists are in force.").arg(error.text()));
     auto found = byConfig.find(builtinKey);
     if (found == byConfig.end()) {
         auto settings = std::make_unique<FileSettings>();
@@ -63,8 +61,7 @@ const FileSettings *FileSettingsResolver::withBuiltinLists(const ConfigReading &
     return found->second.get();
 }
 
-const FileSettings *FileSettingsResolver::made(const ConfigReading *reading, QString &error,
-                                               QStringList *problems)
+const FileSettings *FileSettingsResolver::made(const ConfigReading *reading, QString &error)
 {
     const ProjectConfig *config = reading ? &*reading->config : nullptr;
     const std::optional<TagLists> lists = !config || choice.listsWithoutConfigEverywhere
@@ -94,7 +91,7 @@ const FileSettings *FileSettingsResolver::made(const ConfigReading *reading, QSt
             }
             // The project's lists and settings still hold; only the
             // suppressions are lost.
-            tell(tr("%1; the faults are shown without the baseline.").arg(baselineError), problems);
+            tell(tr("%1; the faults are shown without the baseline.").arg(baselineError));
             settings->baseline = &noBaseline;
         }
     }
@@ -121,7 +118,7 @@ const MarkupChecker *FileSettingsResolver::checkerFor(const QString &key, const 
     return found->second.get();
 }
 
-bool FileSettingsResolver::isIgnored(const QString &path, QStringList *problems)
+bool FileSettingsResolver::isIgnored(const QString &path)
 {
     auto ignored = ignoredPaths.constFind(path);
     if (ignored != ignoredPaths.constEnd())
@@ -137,8 +134,7 @@ bool FileSettingsResolver::isIgnored(const QString &path, QStringList *problems)
                                          config ? &config->exclude : nullptr, unreadable);
     for (const UnreadableFile &ignoreFile : unreadable)
         tell(tr("cannot read '%1': %2; its rules are not applied.")
-                 .arg(ignoreFile.fileName, ignoreFile.reason),
-             problems);
+                 .arg(ignoreFile.fileName, ignoreFile.reason));
     return *ignoredPaths.insert(path, isIgnored);
 }
 
@@ -155,6 +151,7 @@ void FileSettingsResolver::reload()
     readBaselines.clear();
     listFiles.clear();
     ignoredPaths.clear();
+    problems.clear();
     told.clear();
 }
 
@@ -187,10 +184,10 @@ QString FileSettingsResolver::tagListFileOf(const ConfigReading *reading) const
     return reading->config->tagsFile;
 }
 
-void FileSettingsResolver::tell(const QString &problem, QStringList *problems)
+void FileSettingsResolver::tell(const QString &problem)
 {
-    if (!problems || told.contains(problem))
+    if (told.contains(problem))
         return;
     told.insert(problem);
-    problems->append(problem);
+    problems.append(problem);
 }

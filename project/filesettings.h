@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <utility>
 
 // What the pages under one brackwise.toml, or under none, take from it: the
 // tag lists in force and the checker made from them, the severities, and the
@@ -65,10 +66,12 @@ public:
 
     // The settings of the files in directory (absolute). With Broken::Refuse,
     // null when a configuration or baseline cannot be used, with the reason
-    // in error; with Broken::FallBack never null, and each problem the user
-    // should be told is added to problems once.
-    const FileSettings *forDirectory(const QString &directory, QString &error,
-                                     QStringList *problems = nullptr);
+    // in error; with Broken::FallBack never null.
+    const FileSettings *forDirectory(const QString &directory, QString &error);
+
+    // With Broken::FallBack, what the user should be told of the files that
+    // could not be used, each problem once until reload().
+    QStringList takeProblems() { return std::exchange(problems, QStringList()); }
 
     // The checker of the lists without brackwise.toml, for a text that is
     // no file; null, with the reason in error, when they cannot be read.
@@ -77,8 +80,8 @@ public:
     // Whether .gitignore or the exclude rules of the brackwise.toml in force
     // rule the file at path (absolute) out; a brackwise.toml with mistakes
     // rules nothing out. An ignore file that cannot be read rules nothing
-    // out, and is added to problems once.
-    bool isIgnored(const QString &path, QStringList *problems = nullptr);
+    // out, and is a problem to tell, once.
+    bool isIgnored(const QString &path);
 
     // The key of the file at absolutePath in baselineFile.
     static QString baselineKey(const QString &baselineFile, const QString &absolutePath);
@@ -97,14 +100,14 @@ public:
     const std::map<QString, Baseline> &baselines() const { return readBaselines; }
 
 private:
-    const FileSettings *withBuiltinLists(const ConfigReading &reading, QStringList *problems);
-    const FileSettings *made(const ConfigReading *reading, QString &error, QStringList *problems);
+    const FileSettings *withBuiltinLists(const ConfigReading &reading);
+    const FileSettings *made(const ConfigReading *reading, QString &error);
     const MarkupChecker *checkerFor(const QString &key, const TagLists &lists,
                                     const ProjectConfig *config);
     const Baseline *baselineAt(const QString &fileName, QString &error);
     QString baselineFileFor(const ConfigReading *reading) const;
     QString tagListFileOf(const ConfigReading *reading) const;
-    void tell(const QString &problem, QStringList *problems);
+    void tell(const QString &problem);
 
     FileSettingsChoice choice;
     std::map<QString, std::unique_ptr<FileSettings>> byConfig; // "" without brackwise.toml
@@ -113,5 +116,6 @@ private:
     const Baseline noBaseline;
     QStringList listFiles;
     QHash<QString, bool> ignoredPaths;
+    QStringList problems;
     QSet<QString> told;
 };
