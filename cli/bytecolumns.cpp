@@ -5,9 +5,9 @@
 namespace {
 
 // Walks a text once, unit by unit, counting UTF-16 code units and UTF-8
-// bytes, and notes the byte column at each fault's start. unitSizes gives a
-// unit's share of UTF-16 code units (-1 for a byte that continues a
-// character) and of UTF-8 bytes.
+// bytes, and notes the byte column at each fault's start. unitSizes(units,
+// i, size) gives unit i's share of UTF-16 code units (-1 for a byte that
+// continues a character) and of UTF-8 bytes.
 template <typename Unit, typename Sizes>
 void walk(const QVector<Fault> &faults, const Unit *units, qint64 size, Sizes unitSizes,
           std::vector<std::pair<int, int>> &found)
@@ -18,9 +18,9 @@ void walk(const QVector<Fault> &faults, const Unit *units, qint64 size, Sizes un
     qint64 lineStart = 0; // in bytes
     for (const Fault &fault : faults) {
         // The bytes after a character's first belong to it, wherever it stops.
-        while (i < size && (utf16 < fault.offset || unitSizes(units[i]).first < 0)) {
+        while (i < size && (utf16 < fault.offset || unitSizes(units, i, size).first < 0)) {
+            const std::pair<int, int> sizes = unitSizes(units, i, size);
             const Unit unit = units[i++];
-            const std::pair<int, int> sizes = unitSizes(unit);
             utf16 += std::max(sizes.first, 0);
             byte += sizes.second;
             // A line ends at LF, CR LF or a lone CR: after either, a line starts.
@@ -31,20 +31,22 @@ void walk(const QVector<Fault> &faults, const Unit *units, qint64 size, Sizes un
     }
 }
 
-std::pair<int, int> utf8ByteSizes(char byte)
+std::pair<int, int> utf8ByteSizes(const char *bytes, qint64 i, qint64)
 {
-    const uchar b = uchar(byte);
+    const uchar b = uchar(bytes[i]);
     if ((b & 0xC0) == 0x80)
         return {-1, 1}; // a continuation byte: no code unit of its own
     return {b >= 0xF0 ? 2 : 1, 1};
 }
 
-std::pair<int, int> utf16UnitSizes(QChar unit)
+// A surrogate pair is four bytes in UTF-8, all counted at its high half; a
+// lone surrogate, which UTF-8 cannot hold, is written as U+FFFD, three bytes.
+std::pair<int, int> utf16UnitSizes(const QChar *units, qint64 i, qint64 size)
 {
-    const char16_t u = unit.unicode();
-    if (QChar::isHighSurrogate(u))
+    const char16_t u = units[i].unicode();
+    if (QChar::isHighSurrogate(u) && i + 1 < size && units[i + 1].isLowSurrogate())
         return {1, 4};
-    if (QChar::isLowSurrogate(u))
+    if (QChar::isLowSurrogate(u) && i > 0 && units[i - 1].isHighSurrogate())
         return {1, 0};
     return {1, u < 0x80 ? 1 : u < 0x800 ? 2 : 3};
 }

@@ -103,7 +103,7 @@ public:
     {
         for (; next < index && next < size; ++next) {
             const unsigned unit = code(data[next]);
-            if (continuesCodePoint(unit))
+            if (continuesCodePoint(next))
                 continue;
             ++point.codePointOffset;
             point.offset += sizeof(Unit) == 1 && unit >= 0xF0 ? 2 : 1;
@@ -122,12 +122,14 @@ public:
 
 private:
     // A UTF-8 continuation byte or the low half of a surrogate pair is part
-    // of the code point before it.
-    static bool continuesCodePoint(unsigned unit)
+    // of the code point before it; a lone low surrogate is one of its own.
+    bool continuesCodePoint(int index) const
     {
+        const unsigned unit = code(data[index]);
         if (sizeof(Unit) == 1)
             return (unit & 0xC0) == 0x80;
-        return unit >= 0xDC00 && unit <= 0xDFFF;
+        return unit >= 0xDC00 && unit <= 0xDFFF && index > 0 &&
+               code(data[index - 1]) >= 0xD800 && code(data[index - 1]) <= 0xDBFF;
     }
 
     const Unit *data;
