@@ -1,5 +1,6 @@
 #include "checkcommand.h"
 
+#include "builtintags.h"
 #include "filecheck.h"
 #include "ignorerules.h"
 #include "inputlist.h"
@@ -17,6 +18,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <algorithm>
+#include <cerrno>
 #include <optional>
 #include <set>
 
@@ -190,8 +192,23 @@ QByteArray summaryLine(const RunTally &tally)
 // With --suppress-all the checked files' counts replace theirs; with
 // --prune-suppressions they lower them, and the entries of files that are
 // gone are dropped. Each baseline touched is written again.
+// What --suppress-all says it wrote: "wrote 12 faults of 3 files to 'F'".
+QString writtenBaseline(const Baseline &baseline, const QString &fileName)
+{
+    qint64 faults = 0;
+    int files = 0;
+    for (const QString &file : baseline.files()) {
+        for (const auto &kind : baseline.counts(file))
+            faults += kind.second;
+        ++files;
+    }
+    const QString faultCount = faults == 1 ? tr("1 fault") : tr("%1 faults").arg(faults);
+    const QString fileCount = files == 1 ? tr("1 file") : tr("%1 files").arg(files);
+    return tr("wrote %1 of %2 to the baseline '%3'").arg(faultCount, fileCount, fileName);
+}
+
 // Kinds that --prune-suppressions does not know are kept, each told in
-// notices.
+// notices; what --suppress-all wrote is told there too.
 bool updateBaselines(const ProjectOptions &choice, const RunTally &tally,
                      std::map<QString, Baseline> &baselines, QStringList &notices, QString &error)
 {
@@ -209,6 +226,8 @@ bool updateBaselines(const ProjectOptions &choice, const RunTally &tally,
     }
     for (const QString &fileName : touched) {
         Baseline &baseline = baselines[fileName];
+        if (choice.suppressAll)
+            notices << writtenBaseline(baseline, fileName);
         if (choice.pruneSuppressions) {
             const QDir folder = QFileInfo(fileName).absoluteDir();
             for (const QString &key : baseline.files()) {
@@ -222,6 +241,33 @@ bool updateBaselines(const ProjectOptions &choice, const RunTally &tally,
     return true;
 }
 
+// Where one tag of the lists in force comes from: the built-in lists, the
+// brackwise.toml's extend lists, its tags-file, --tags or default.txt.
+QString originOf(const QString &tag, bool single, bool fromTagListFile,
+                 const ProjectConfig *config)
+{
+    if (fromTagListFile)
+        return QStringLiteral("--tags");
+    if (config && (single ? config->extendSingleTags : config->extendDoubleTags).contains(tag))
+        return projectConfigName();
+    if (config && !config->tagsFile.isEmpty())
+        return QStringLiteral("tags-file");
+    if ((single ? builtinSingleTags() : builtinDoubleTags()).contains(tag))
+        return tr("built-in");
+    return config ? projectConfigName() : QStringLiteral("default.txt");
+}
+
+TagListOrigins tagListOrigins(bool fromTagListFile, const ProjectConfig *config,
+                              const TagLists &lists)
+{
+    TagListOrigins origins;
+    for (const QString &tag : lists.singleTags)
+        origins.single << originOf(tag, true, fromTagListFile, config);
+    for (const QString &tag : lists.doubleTags)
+        origins.doubles << originOf(tag, false, fromTagListFile, config);
+    return origins;
+}
+
 // The configuration in force for a path, as a brackwise.toml, with where it
 // comes from in comments.
 std::optional<QByteArray> configReport(const std::optional<QString> &tagListFile,
@@ -229,6 +275,11 @@ std::optional<QByteArray> configReport(const std::optional<QString> &tagListFile
                                        QString &error)
 {
     const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink()) {
+        error =
+            tr("cannot print the configuration for '%1': %2").arg(path, qt_error_string(ENOENT));
+        return std::nullopt;
+    }
     const QString directory = info.isDir() ? info.absoluteFilePath() : info.absolutePath();
     const ConfigReading *reading = project.lookup().forDirectory(directory);
     if (reading && !reading->config) {
@@ -257,12 +308,14 @@ std::optional<QByteArray> configReport(const std::optional<QString> &tagListFile
         header += tr("# The tag lists are those of --tags %1.\n").arg(*tagListFile);
     header += tr("# Baseline: %1\n").arg(settings->baselineFile);
     config.tagLists = settings->lists;
+    const TagListOrigins origins =
+        tagListOrigins(tagListFile.has_value(), reading ? &config : nullptr, config.tagLists);
     QByteArray text;
     for (const QString &line : header.split(QLatin1Char('\n'))) {
         if (!line.isEmpty())
             text += visibleUtf8(line) + '\n';
     }
-    return text + configText(config);
+    return text + configText(config, &origins);
 }
 
 bool tooManyWarnings(const RunTally &tally, int maxWarnings)
@@ -386,6 +439,21 @@ bool overwritesWhatIsRead(const OutputTarget *target, const std::optional<QStrin
     return true;
 }
 
+// As tools that read a terminal do, so that a run that waits for typing does
+// not seem to hang.
+void tellOfTerminalInput(const QVector<Input> &inputs, OutputWriter &err)
+{
+    const int standardInput = 0;
+    if (!isTerminal(standardInput) || std::none_of(inputs.begin(), inputs.end(), isStandardInput))
+        return;
+#ifdef Q_OS_WIN
+    err.write(messageLine(tr("reading standard input (Ctrl-Z, then Enter, to end)")));
+#else
+    err.write(messageLine(tr("reading standard input (Ctrl-D to end)")));
+#endif
+    err.flush();
+}
+
 // target: where -o writes, if it does; the report never goes over what the
 // run reads.
 ExitStatus runOn(const CheckOptions &options, ProjectSettings &project, OutputWriter &out,
@@ -429,6 +497,7 @@ ExitStatus runOn(const CheckOptions &options, ProjectSettings &project, OutputWr
     choice.includeSuppressed = options.project.includeSuppressed;
     choice.baselineAll = options.project.suppressAll;
     choice.language = options.templateLanguage;
+    tellOfTerminalInput(inputs, err);
     ReportPrinter printer(options.format, out, err);
     printer.tally.skipped = filter.skipped;
     printer.begin();

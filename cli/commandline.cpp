@@ -102,7 +102,8 @@ const OptionRow optionRows[] = {
     {"q", "quiet", OPTION_TEXT("Report errors only; warnings still count for --max-warnings."),
      nullptr, nullptr},
     {nullptr, "max-warnings",
-     OPTION_TEXT("Fail (exit status 1) when more than N warnings are found; 0 fails on any."),
+     OPTION_TEXT("Fail (exit status 1) when more than N warnings are found; 0 fails on any, "
+                 "-1 on none (the default)."),
      OPTION_TEXT("N"), nullptr},
     {nullptr, "color",
      OPTION_TEXT("Colour the text output: auto (on a terminal, unless NO_COLOR is set; "
@@ -226,7 +227,7 @@ std::optional<CheckOptions> readCheckOptions(const QCommandLineParser &parser, Q
     if (parser.isSet(QStringLiteral("max-warnings"))) {
         const QString maxWarnings = parser.value(QStringLiteral("max-warnings"));
         options.maxWarnings = maxWarnings.toInt(&isNumber);
-        if (!isNumber || options.maxWarnings < 0)
+        if (!isNumber || options.maxWarnings < -1) // -1: no limit, as ESLint reads it
             return refused(error, tr("Invalid number of warnings '%1'.").arg(maxWarnings));
     }
     options.quiet = parser.isSet(QStringLiteral("quiet"));

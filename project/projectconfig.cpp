@@ -390,15 +390,37 @@ ConfigReading parseProjectConfig(const QByteArray &content, const QString &fileN
     return reading;
 }
 
-QByteArray configText(const ProjectConfig &config)
+namespace {
+
+// A tag list as a TOML array of one tag a line, each followed by the comment
+// of its origin.
+QByteArray arrayWithOrigins(const QStringList &tags, const QStringList &origins)
+{
+    QByteArray text = "[\n";
+    for (int i = 0; i < tags.size(); ++i) {
+        std::ostringstream tag;
+        tag << toml::toml_formatter(toml::value<std::string>(tags.at(i).toStdString()));
+        text += "    " + QByteArray::fromStdString(tag.str()) + ",";
+        if (i < origins.size())
+            text += " # " + origins.at(i).toUtf8();
+        text += '\n';
+    }
+    return text + ']';
+}
+
+} // namespace
+
+QByteArray configText(const ProjectConfig &config, const TagListOrigins *origins)
 {
     toml::table table;
     if (!config.tagsFile.isEmpty())
         table.insert("tags-file", config.tagsFile.toStdString());
     // The lists in force in full: merged into the built-in ones, they stay
-    // the same lists.
-    table.insert("extend-single-tags", stringArray(config.tagLists.singleTags));
-    table.insert("extend-double-tags", stringArray(config.tagLists.doubleTags));
+    // the same lists. With their origins, they are written apart.
+    table.insert("extend-single-tags",
+                 origins ? toml::array() : stringArray(config.tagLists.singleTags));
+    table.insert("extend-double-tags",
+                 origins ? toml::array() : stringArray(config.tagLists.doubleTags));
     table.insert("allow-omitted-end-tags", config.allowOmittedEndTags.value_or(false));
     table.insert("exclude", stringArray(config.excludeEntries));
     table.insert("respect-gitignore", config.respectGitignore);
@@ -415,7 +437,16 @@ QByteArray configText(const ProjectConfig &config)
     table.insert("template", std::move(templates));
     std::ostringstream stream;
     stream << toml::toml_formatter(table) << '\n';
-    return QByteArray::fromStdString(stream.str());
+    QByteArray text = QByteArray::fromStdString(stream.str());
+    if (origins) {
+        text.replace("\nextend-single-tags = []\n",
+                     "\nextend-single-tags = " +
+                         arrayWithOrigins(config.tagLists.singleTags, origins->single) + '\n');
+        text.replace("\nextend-double-tags = []\n",
+                     "\nextend-double-tags = " +
+                         arrayWithOrigins(config.tagLists.doubleTags, origins->doubles) + '\n');
+    }
+    return text;
 }
 
 std::optional<TemplateLanguage> ProjectConfig::templateLanguageOf(const QString &absolutePath) const

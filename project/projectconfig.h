@@ -74,6 +74,15 @@ ConfigReading readProjectConfig(const QString &fileName);
 // The same for content said to come from fileName.
 ConfigReading parseProjectConfig(const QByteArray &content, const QString &fileName);
 
+// Where each tag of the lists in force comes from ("built-in", "brackwise.toml"),
+// one a tag, in the order of the lists.
+struct TagListOrigins
+{
+    QStringList single;
+    QStringList doubles;
+};
+
 // The configuration as a brackwise.toml, every key with the value in force
-// and the tag lists in full, for --print-config.
-QByteArray configText(const ProjectConfig &config);
+// and the tag lists in full, for --print-config; with origins, each tag of
+// the lists ends in a comment that says where it comes from.
+QByteArray configText(const ProjectConfig &config, const TagListOrigins *origins = nullptr);

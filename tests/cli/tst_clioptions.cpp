@@ -29,6 +29,8 @@ private slots:
     void shouldCheckWithTheTagListsInForce();
     void shouldRefuseUnreadableTagListFile_data();
     void shouldRefuseUnreadableTagListFile();
+    void shouldMeetWhatUsersExpect_data();
+    void shouldMeetWhatUsersExpect();
     void shouldShowHelpAndVersion_data();
     void shouldShowHelpAndVersion();
     void shouldEndQuietlyWhenOutputPipeCloses_data();
@@ -158,7 +160,7 @@ void TestCliOptions::shouldExitWithStatus_data()
     QTest::newRow("warning count not a number")
         << QStringList{"--max-warnings", "some"} << QByteArray() << 2;
     QTest::newRow("negative warning count")
-        << QStringList{"--max-warnings", "-1"} << QByteArray() << 2;
+        << QStringList{"--max-warnings", "-2"} << QByteArray() << 2;
     QTest::newRow("one thread") << QStringList{"-j", "1"} << QByteArray("<p>") << 1;
     QTest::newRow("unknown template language")
         << QStringList{"--template", "jsx"} << QByteArray() << 2;
@@ -343,6 +345,77 @@ void TestCliOptions::shouldRefuseUnreadableTagListFile()
                                 "': " + reason),
              run.err.constData());
     QCOMPARE(run.err.count('\n'), 1); // the message alone: nothing was checked
+}
+
+void TestCliOptions::shouldMeetWhatUsersExpect_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("onTerminal"); // standard input a terminal, else a pipe
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("out"); // a line it holds; empty: any
+    QTest::addColumn<QByteArray>("err"); // a line it holds
+
+    // In a folder of a.html ("<div><div><foo>") and a brackwise.toml that
+    // adds <widget> to the double tags.
+    QTest::newRow("standard input on a terminal: a word that it waits")
+        << QStringList() << true << 1 << QByteArray()
+        << QByteArray("brackwise-check: reading standard input (Ctrl-D to end)\n");
+    QTest::newRow("--max-warnings -1: no limit, as ESLint reads it")
+        << QStringList{"--max-warnings", "-1", "--no-config", "-"} << false << 0 << QByteArray()
+        << QByteArray("2 faults in 1 file\n");
+    QTest::newRow("--max-warnings -2: no number of warnings")
+        << QStringList{"--max-warnings", "-2", "-"} << false << 2 << QByteArray()
+        << QByteArray("brackwise-check: Invalid number of warnings '-2'.\n");
+    QTest::newRow("--suppress-all says what it wrote")
+        << QStringList{"--suppress-all", "a.html"} << false << 0 << QByteArray()
+        << QByteArray("brackwise-check: wrote 3 faults of 1 file to the baseline '@DIR@/"
+                      "brackwise-suppressions.json'\n");
+    QTest::newRow("--print-config of a path that is not there")
+        << QStringList{"--print-config", "missing.html"} << false << 2 << QByteArray()
+        << "brackwise-check: cannot print the configuration for 'missing.html': " +
+               filefixtures::missingFileReason().toUtf8() + "\n";
+    QTest::newRow("--print-config marks the tags of the project")
+        << QStringList{"--print-config", "a.html"} << false << 0
+        << QByteArray("    '<widget>', # brackwise.toml\n") << QByteArray();
+    QTest::newRow("--print-config marks the built-in tags")
+        << QStringList{"--print-config", "a.html"} << false << 0
+        << QByteArray("    '<div>', # built-in\n") << QByteArray();
+}
+
+void TestCliOptions::shouldMeetWhatUsersExpect()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, onTerminal);
+    QFETCH(int, status);
+    QFETCH(QByteArray, out);
+    QFETCH(QByteArray, err);
+    const QString tree = workIn(QTest::currentDataTag(), QByteArray());
+    QVERIFY(writeFile(tree + "/a.html", "<div><div><foo>\n"));
+    QVERIFY(writeFile(tree + "/brackwise.toml", "extend-double-tags = [\"widget\"]\n"));
+
+    CheckRun run;
+    if (onTerminal) {
+        // util-linux's script gives the program a terminal, and ends its
+        // input when its own ends.
+        QProcess process;
+        process.setWorkingDirectory(tree);
+        process.start("script", {"-qec", checkProgram() + " 2>&1", "/dev/null"});
+        process.write("<p>\n");
+        process.closeWriteChannel();
+        run.finished = process.waitForFinished(120000);
+        run.exitCode = process.exitCode();
+        run.err = process.readAllStandardOutput().replace("\r\n", "\n");
+    } else {
+        run = runCheck(arguments, "<foo><bar>\n", tree); // warnings only
+    }
+
+    QVERIFY(run.finished);
+    QCOMPARE(run.exitCode, status);
+    QVERIFY2(run.out.contains(out), run.out.constData());
+    const QByteArray inTree = QFileInfo(tree).canonicalFilePath().toUtf8();
+    QVERIFY2(run.err.contains(QByteArray(err).replace("@DIR@", inTree)), run.err.constData());
+    if (!onTerminal)
+        QVERIFY2(!run.err.contains("reading standard input"), run.err.constData());
 }
 
 void TestCliOptions::shouldShowHelpAndVersion_data()

@@ -512,7 +512,9 @@ void TestCliProject::shouldAdoptWithBaselineThenSeeNewFaults()
     const CheckRun adopt = runCheck({"--suppress-all", "site"}, QByteArray(), tree);
     QCOMPARE(adopt.exitCode, 0);
     QCOMPARE(adopt.out, QByteArray());
-    QCOMPARE(adopt.err, QByteArray("0 faults in 3 files\n"));
+    QCOMPARE(adopt.err, "brackwise-check: wrote 4 faults of 2 files to the baseline '" +
+                            QFileInfo(tree).canonicalFilePath().toUtf8() +
+                            "/brackwise-suppressions.json'\n0 faults in 3 files\n");
     QCOMPARE(readFile(tree + "/brackwise-suppressions.json"),
              QByteArray("{\n"
                         "    \"site/a.html\": {\n"
