@@ -49,8 +49,12 @@ private:
 
 // Reads a text through its blanked ranges with searches that only go
 // forward, as every pass's do: each call starts at or after the previous one.
-// Until the next blanked range a search is a plain search.
-template <typename Unit> class BlankedReader
+// Until the next blanked range a search is a plain search. With
+// throughRanges, a search runs through the ranges and starts again after the
+// one a unit it finds lies in: a template's many short ranges seldom hold a
+// unit that is searched for, and stopping at each would cost more; a page's
+// few comments are passed faster the other way.
+template <typename Unit, bool throughRanges = false> class BlankedReader
 {
 public:
     BlankedReader(UnitView<Unit> text, const BlankedRanges &blanked)
@@ -110,6 +114,18 @@ private:
     // search(at, limit): the first wanted unit in [at, limit), or limit.
     template <typename Search> int findBy(int from, Search search)
     {
+        if constexpr (throughRanges) {
+            for (;;) {
+                const int at = int(search(text.data + from, text.data + text.size) - text.data);
+                if (at < blankedStart || at == text.size)
+                    return at;
+                passRangesEndingBy(at);
+                if (next == ranges.size() || ranges[next].start > at)
+                    return at;
+                from = ranges[next++].end;
+                loadNextRange();
+            }
+        }
         for (;;) {
             if (from >= blankedStart) {
                 if (blankedStart == text.size)
@@ -129,12 +145,6 @@ private:
     {
         blankedStart = next < ranges.size() ? std::min(ranges[next].start, text.size) : text.size;
     }
-    void passRangesEndingBy(int at)
-    {
-        while (next < ranges.size() && ranges[next].end <= at)
-            ++next;
-        loadNextRange();
-    }
     // Returns from, or the end of the blanked range that holds it.
     int skipBlanked(int from)
     {
@@ -145,7 +155,12 @@ private:
         }
         return from;
     }
-
+    void passRangesEndingBy(int at)
+    {
+        while (next < ranges.size() && ranges[next].end <= at)
+            ++next;
+        loadNextRange();
+    }
     UnitView<Unit> text;
     const std::vector<Range> &ranges;
     size_t next = 0;  // the first range that ends after the last search's start

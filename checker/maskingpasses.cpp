@@ -3,6 +3,7 @@
 #include "recording.h"
 #include "templatesyntax.h"
 
+#include <algorithm>
 #include <iterator>
 
 namespace MaskingPasses {
@@ -38,7 +39,7 @@ template <typename Unit> class DelimitedPass
 {
 public:
     DelimitedPass(UnitView<Unit> text, const BlankedRanges &blanked)
-        : text(text), blanked(blanked), reader(text, blanked)
+        : text(text), blanked(blanked)
     {
     }
 
@@ -67,15 +68,20 @@ public:
 private:
     static int faultCount(const CheckResult &result) { return int(result.faults.size()); }
 
-    int findKey(char key, int from)
+    // The first key unit at or after from, blanked or not: a template's many
+    // ranges would stop a search through them at each one, and isMarkerAt
+    // tells the blanked ones apart at the few places a key is found.
+    int findKey(char key, int from) const
     {
+        const Unit *begin = text.data + std::min(from, text.size);
+        const Unit *end = text.end();
         switch (key) {
         case '!':
-            return reader.template find<u'!'>(from);
+            return int(CharSearch::findAny<u'!'>(begin, end) - text.data);
         case '?':
-            return reader.template find<u'?'>(from);
+            return int(CharSearch::findAny<u'?'>(begin, end) - text.data);
         default:
-            return reader.template find<u'>'>(from);
+            return int(CharSearch::findAny<u'>'>(begin, end) - text.data);
         }
     }
 
@@ -106,7 +112,6 @@ private:
 
     UnitView<Unit> text;
     const BlankedRanges &blanked;
-    BlankedReader<Unit> reader;
 };
 
 // Each later pass's constructs start and end outside the ranges of the

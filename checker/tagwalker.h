@@ -286,7 +286,7 @@ private:
 
     UnitView<Unit> text;
     const BlankedRanges &blanked;
-    BlankedReader<Unit> reader;
+    BlankedReader<Unit, templated> reader;
     BlankedReader<Unit> &endReader; // for endsItself, which reads each tag again
     BlankedNames<Unit> &blankedNames;
     const TagSet &tags;

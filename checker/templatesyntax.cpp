@@ -14,27 +14,39 @@ enum class Role {
     GoComment, // {{/* ... */}}: "*/", then " -" or not, then "}}"
 };
 
+// An ASCII marker and its length, known when the table is built.
+struct Marker
+{
+    const char *text = "";
+    int size = 0;
+};
+
+template <int n> constexpr Marker marker(const char (&text)[n])
+{
+    return {text, n - 1};
+}
+
 struct Construct
 {
-    const char *open;
-    const char *close;
+    Marker open;
+    Marker close;
     Role role;
 };
 
 // Each language's constructs, the longer openings first; every opening starts
 // with the language's key unit.
 const Construct curlyConstructs[] = {
-    {"{#", "#}", Role::Plain}, {"{%", "%}", Role::Statement}, {"{{", "}}", Role::Plain}};
-const Construct handlebarsConstructs[] = {{"{{{{", "}}}}", Role::RawBlock},
-                                          {"{{!--", "--}}", Role::Plain},
-                                          {"{{{", "}}}", Role::Plain},
-                                          {"{{", "}}", Role::Plain}};
+    {marker("{#"), marker("#}"), Role::Plain}, {marker("{%"), marker("%}"), Role::Statement}, {marker("{{"), marker("}}"), Role::Plain}};
+const Construct handlebarsConstructs[] = {{marker("{{{{"), marker("}}}}"), Role::RawBlock},
+                                          {marker("{{!--"), marker("--}}"), Role::Plain},
+                                          {marker("{{{"), marker("}}}"), Role::Plain},
+                                          {marker("{{"), marker("}}"), Role::Plain}};
 // Mustache's comments are "{{! ... }}" whatever follows the '!'.
-const Construct mustacheConstructs[] = {{"{{{", "}}}", Role::Plain}, {"{{", "}}", Role::Plain}};
+const Construct mustacheConstructs[] = {{marker("{{{"), marker("}}}"), Role::Plain}, {marker("{{"), marker("}}"), Role::Plain}};
 const Construct goConstructs[] = {
-    {"{{/*", "*/", Role::GoComment}, {"{{- /*", "*/", Role::GoComment}, {"{{", "}}", Role::Plain}};
-const Construct embeddedCodeConstructs[] = {{"<%", "%>", Role::Plain}};
-const Construct interpolationConstructs[] = {{"{{", "}}", Role::Plain}};
+    {marker("{{/*"), marker("*/"), Role::GoComment}, {marker("{{- /*"), marker("*/"), Role::GoComment}, {marker("{{"), marker("}}"), Role::Plain}};
+const Construct embeddedCodeConstructs[] = {{marker("<%"), marker("%>"), Role::Plain}};
+const Construct interpolationConstructs[] = {{marker("{{"), marker("}}"), Role::Plain}};
 
 struct Syntax
 {
@@ -45,7 +57,7 @@ struct Syntax
 
 template <size_t n> Syntax syntaxOf(const Construct (&constructs)[n])
 {
-    return {constructs, constructs + n, constructs[0].open[0]};
+    return {constructs, constructs + n, constructs[0].open.text[0]};
 }
 
 Syntax syntaxOf(TemplateLanguage language)
@@ -75,10 +87,6 @@ Syntax syntaxOf(TemplateLanguage language)
     return {};
 }
 
-int length(const char *ascii)
-{
-    return int(qstrlen(ascii));
-}
 
 template <typename Unit> class TemplatePass
 {
@@ -94,13 +102,13 @@ public:
                 ++at;
                 continue;
             }
-            const int end = endOf(*construct, at + length(construct->open), to);
+            const int end = endOf(*construct, at + construct->open.size, to);
             if (end < 0)
-                return unclosed(at, to, QString::fromLatin1(construct->open));
+                return unclosed(at, to, QString::fromLatin1(construct->open.text));
             ranges.push_back({at, end, true});
             at = end;
             if (construct->role == Role::Statement)
-                at = afterStatement(at - length(construct->close), at, to);
+                at = afterStatement(at - construct->close.size, at, to);
             else if (construct->role == Role::RawBlock)
                 at = afterRawBlock(ranges.back().start, at, to);
         }
@@ -121,12 +129,12 @@ private:
     {
         if (construct.role != Role::GoComment) {
             const int close = indexOf(construct.close, from, to);
-            return close < 0 ? -1 : close + length(construct.close);
+            return close < 0 ? -1 : close + construct.close.size;
         }
-        for (int close = indexOf("*/", from, to); close >= 0;
-             close = indexOf("*/", close + 2, to)) {
-            const int trim = isAt(" -", close + 2, to) ? close + 4 : close + 2;
-            if (isAt("}}", trim, to))
+        for (int close = indexOf(marker("*/"), from, to); close >= 0;
+             close = indexOf(marker("*/"), close + 2, to)) {
+            const int trim = isAt(marker(" -"), close + 2, to) ? close + 4 : close + 2;
+            if (isAt(marker("}}"), trim, to))
                 return trim + 2;
         }
         return -1;
@@ -135,23 +143,32 @@ private:
     // The first construct whose opening is at `at`.
     const Construct *constructAt(const Syntax &syntax, int at, int to) const
     {
+        if (at + 1 >= to)
+            return nullptr;
+        const Unit second = text[at + 1];
         for (const Construct *c = syntax.begin; c != syntax.end; ++c) {
-            if (isAt(c->open, at, to))
+            if (second == Unit(uchar(c->open.text[1])) && isAt(c->open, at, to))
                 return c;
         }
         return nullptr;
     }
 
-    // Whether ascii is at `at`, ending by to.
-    bool isAt(const char *ascii, int at, int to) const
+    // Whether the marker is at `at`, ending by to.
+    bool isAt(Marker ascii, int at, int to) const
     {
-        for (int i = 0; ascii[i]; ++i) {
-            if (at + i >= to || text[at + i] != Unit(uchar(ascii[i])))
+        if (at + ascii.size > to)
+            return false;
+        // Most tries differ in the last unit: "{{/*" and "{{- /*" are tried
+        // before "{{" at every "{{" of a Go template.
+        if (ascii.size > 1 &&
+            text[at + ascii.size - 1] != Unit(uchar(ascii.text[ascii.size - 1])))
+            return false;
+        for (int i = 0; i < ascii.size; ++i) {
+            if (text[at + i] != Unit(uchar(ascii.text[i])))
                 return false;
         }
         return true;
     }
-    bool isAt(const char *ascii, int at) const { return isAt(ascii, at, text.size); }
 
     // The first unit equal to key in [from, to), or to.
     int find(char key, int from, int to) const
@@ -179,34 +196,56 @@ private:
         return int(found - text.data);
     }
 
-    // The first occurrence of ascii that starts in [from, to) and ends by
-    // to, or -1.
-    int indexOf(const char *ascii, int from, int to) const
+    // The first occurrence of the marker that starts in [from, to) and ends
+    // by to, or -1.
+    int indexOf(Marker ascii, int from, int to) const
     {
-        const int size = length(ascii);
-        for (int at = find(ascii[0], from, to); at + size <= to; at = find(ascii[0], at + 1, to)) {
-            if (isAt(ascii, at))
+        for (int at = find(ascii.text[0], from, to); at + ascii.size <= to;
+             at = find(ascii.text[0], at + 1, to)) {
+            if (isAt(ascii, at, to))
                 return at;
         }
         return -1;
     }
 
-    // The statement's word: its first letters after "{%", the whitespace
-    // control and white space. Returns whether it is word, with prefix
-    // ("end") before it when given.
-    bool statementWordIs(int open, int close, const char *prefix, const char *word) const
+    // Where the statement's word starts: after "{%", the whitespace control
+    // and white space.
+    int statementWordAt(int open, int close) const
     {
         int at = open + 2;
         if (at < close && (text[at] == Unit('-') || text[at] == Unit('+') || text[at] == Unit('~')))
             ++at;
         while (at < close && isWhiteSpace(text[at]))
             ++at;
-        for (const char *part : {prefix, word}) {
-            if (!isAt(part, at))
-                return false;
-            at += length(part);
-        }
+        return at;
+    }
+
+    // Whether the word at `at`, in a statement whose "%}" is at close, is
+    // prefix ("end" or nothing) and word.
+    bool isWordAt(int at, int close, Marker prefix, Marker word) const
+    {
+        if (!isAt(prefix, at, text.size) || !isAt(word, at + prefix.size, text.size))
+            return false;
+        at += prefix.size + word.size;
         return at >= close || !isLetter(text[at]);
+    }
+
+    // The block word a statement's word may be: raw, verbatim or comment;
+    // size 0 for any other.
+    Marker blockWordAt(int at, int close) const
+    {
+        if (at >= close)
+            return {};
+        switch (char(text[at])) {
+        case 'r':
+            return isWordAt(at, close, {}, marker("raw")) ? marker("raw") : Marker{};
+        case 'v':
+            return isWordAt(at, close, {}, marker("verbatim")) ? marker("verbatim") : Marker{};
+        case 'c':
+            return isWordAt(at, close, {}, marker("comment")) ? marker("comment") : Marker{};
+        default:
+            return {};
+        }
     }
 
     static bool isWhiteSpace(Unit unit)
@@ -225,39 +264,37 @@ private:
     int afterStatement(int close, int end, int to)
     {
         const int open = ranges.back().start;
-        for (const char *word : {"raw", "verbatim", "comment"}) {
-            if (!statementWordIs(open, close, "", word))
+        const Marker word = blockWordAt(statementWordAt(open, close), close);
+        if (word.size == 0)
+            return end;
+        const bool comment = word.text[0] == 'c';
+        for (int at = indexOf(marker("{%"), end, to); at >= 0;) {
+            const int endClose = indexOf(marker("%}"), at + 2, to);
+            if (endClose < 0)
+                break;
+            if (!isWordAt(statementWordAt(at, endClose), endClose, marker("end"), word)) {
+                at = indexOf(marker("{%"), endClose + 2, to);
                 continue;
-            const bool comment = word[0] == 'c';
-            for (int at = indexOf("{%", end, to); at >= 0;) {
-                const int endClose = indexOf("%}", at + 2, to);
-                if (endClose < 0)
-                    break;
-                if (!statementWordIs(at, endClose, "end", word)) {
-                    at = indexOf("{%", endClose + 2, to);
-                    continue;
-                }
-                if (comment)
-                    ranges.pop_back();
-                ranges.push_back({comment ? open : at, endClose + 2, true});
-                return endClose + 2;
             }
-            if (comment) {
+            if (comment)
                 ranges.pop_back();
-                unclosed(open, to, statementText(open, end));
-                return to;
-            }
-            return unclosedBlock(open, end, to);
+            ranges.push_back({comment ? open : at, endClose + 2, true});
+            return endClose + 2;
         }
-        return end;
+        if (comment) {
+            ranges.pop_back();
+            unclosed(open, to, statementText(open, end));
+            return to;
+        }
+        return unclosedBlock(open, end, to);
     }
 
     // After "{{{{name}}}}", which ends at end: its contents stay text up to
     // "{{{{/", whose construct is blanked.
     int afterRawBlock(int open, int end, int to)
     {
-        const int at = indexOf("{{{{/", end, to);
-        const int close = at < 0 ? -1 : indexOf("}}}}", at + 5, to);
+        const int at = indexOf(marker("{{{{/"), end, to);
+        const int close = at < 0 ? -1 : indexOf(marker("}}}}"), at + 5, to);
         if (close < 0)
             return unclosedBlock(open, end, to);
         ranges.push_back({at, close + 4, true});
@@ -302,7 +339,7 @@ private:
 template <typename Unit> bool isTemplateTagAt(UnitView<Unit> text, int at, bool closing)
 {
     const char *name = closing ? "</template" : "<template";
-    const int size = length(name);
+    const int size = closing ? 10 : 9;
     if (at + size >= text.size)
         return false;
     for (int i = 0; i < size; ++i) {
