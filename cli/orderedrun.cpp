@@ -69,7 +69,9 @@ private:
         ++sleepers;
         roomMade.wait(lock, [&] { return stopped || hasRoom(index); });
         --sleepers;
-        return hasRoom(index);
+        // Not hasRoom() again: other threads may have added output since,
+        // and an index given up would never be checked.
+        return !stopped;
     }
 
     // After a report is delivered or the run stopped. A sleeper counts itself
