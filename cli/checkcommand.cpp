@@ -11,6 +11,7 @@
 #include "projectconfig.h"
 #include "projectsettings.h"
 #include "reportformat.h"
+#include "standardstreams.h"
 #include "taglistsinforce.h"
 #include "visibletext.h"
 
@@ -66,7 +67,7 @@ QString tr(const char *text)
 // A message on standard error; the paths and tags in it are shown escaped.
 QByteArray messageLine(const QString &message)
 {
-    return "brackwise-check: " + visibleUtf8(message) + '\n';
+    return "brackwise-check: " + visibleMessageUtf8(message) + '\n';
 }
 
 QByteArray tagListText(const TagLists &lists)
@@ -539,6 +540,10 @@ ExitStatus runOn(const CheckOptions &options, ProjectSettings &project, OutputWr
 ExitStatus runCheckCommand(const CheckOptions &options, OutputWriter &out, OutputWriter &err)
 {
     ProjectSettings project(options);
+    if (!options.outputFile && standardOutputWasClosed()) {
+        err.write(messageLine(tr("cannot write to standard output: it is closed")));
+        return CheckFailed;
+    }
     if (!options.outputFile)
         return runOn(options, project, out, err, nullptr);
     OutputTarget target(*options.outputFile);

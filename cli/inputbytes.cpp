@@ -2,6 +2,7 @@
 
 #include "largeinputbudget.h"
 #include "localpath.h"
+#include "standardstreams.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -150,6 +151,10 @@ InputBytes::~InputBytes()
 bool InputBytes::read(const Input &input, QString &error)
 {
     release();
+    if (isStandardInput(input) && standardInputWasClosed()) {
+        error = QCoreApplication::translate("brackwise-check", "standard input is closed");
+        return false;
+    }
     const OpenFile file(input);
     FileStatus status;
     if (file.fd < 0 || statusOf(file.fd, status) != 0) {

@@ -333,6 +333,11 @@ Given expand(const QString &argument, InputFilter &filter)
         given.isStandardInput = true;
         return given;
     }
+    // An empty name names no file, and is not standard input either.
+    if (argument.isEmpty()) {
+        given.found.push_back({{QString(), QString(), qt_error_string(ENOENT)}, QString()});
+        return given;
+    }
     // Walked and sorted with '/' on every system, so that a tree's files
     // come in the same order on Windows as on Linux.
     given.path = QDir::fromNativeSeparators(argument);

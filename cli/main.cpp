@@ -53,7 +53,7 @@ int run(const CommandLine &commandLine, OutputWriter &out, OutputWriter &err)
                       .toUtf8());
         return out.flush() || out.readerClosed() ? NoFaultFound : CheckFailed;
     case CommandLine::UsageError:
-        err.write("brackwise-check: " + visibleUtf8(commandLine.text) + '\n' +
+        err.write("brackwise-check: " + visibleMessageUtf8(commandLine.text) + '\n' +
                   QCoreApplication::translate("brackwise-check",
                                               "Try 'brackwise-check --help' for more information.")
                       .toUtf8() +

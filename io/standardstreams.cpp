@@ -38,8 +38,57 @@ void prepareStandardStreams()
     std::atexit(restoreOutputCodePage);
 }
 
+bool standardInputWasClosed()
+{
+    return false;
+}
+
+bool standardOutputWasClosed()
+{
+    return false;
+}
+
 #else
 
-void prepareStandardStreams() {}
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+bool inputClosed = false;
+bool outputClosed = false;
+
+// Opens /dev/null on the lowest free number, which is fd when fd is closed.
+bool reopenedOnNull(int fd)
+{
+    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF)
+        return false;
+    const int null = ::open("/dev/null", O_RDWR);
+    if (null >= 0 && null != fd) {
+        ::dup2(null, fd);
+        ::close(null);
+    }
+    return true;
+}
+
+} // namespace
+
+void prepareStandardStreams()
+{
+    inputClosed = reopenedOnNull(0);
+    outputClosed = reopenedOnNull(1);
+    reopenedOnNull(2);
+}
+
+bool standardInputWasClosed()
+{
+    return inputClosed;
+}
+
+bool standardOutputWasClosed()
+{
+    return outputClosed;
+}
 
 #endif

@@ -107,3 +107,27 @@ QByteArray visibleUtf8(const QString &text)
     appendVisibleUtf8(out, text);
     return out;
 }
+
+QByteArray visibleMessageUtf8(const QString &text)
+{
+    const int longestWord = 300;
+    const int keptEachSide = 120;
+    QString shortened;
+    int wordStart = 0;
+    for (int i = 0; i <= text.size(); ++i) {
+        if (i < text.size() && !text.at(i).isSpace())
+            continue;
+        const int length = i - wordStart;
+        if (length > longestWord) {
+            shortened += QStringView(text).mid(wordStart, keptEachSide).toString();
+            shortened += QLatin1String("...");
+            shortened += QStringView(text).mid(i - keptEachSide, keptEachSide).toString();
+        } else {
+            shortened += QStringView(text).mid(wordStart, length).toString();
+        }
+        if (i < text.size())
+            shortened += text.at(i);
+        wordStart = i + 1;
+    }
+    return visibleUtf8(shortened);
+}

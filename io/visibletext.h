@@ -13,3 +13,8 @@ QByteArray visibleUtf8(const QString &text);
 
 // The same, written at the end of out, without a string of its own.
 void appendVisibleUtf8(QByteArray &out, const QString &text);
+
+// The same for a message line: each run of more than 300 characters without
+// a blank (a path, mostly) keeps its first and last 120 with "..." between,
+// so that a message about a path of a megabyte stays a line one can read.
+QByteArray visibleMessageUtf8(const QString &text);

@@ -1,5 +1,7 @@
 #include "configlookup.h"
 
+#include "pathlength.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -45,21 +47,31 @@ const ConfigReading *ConfigLookup::forDirectory(const QString &directory)
 }
 
 // Each folder asks the file system once; a walk asks for the folders of a
-// tree from the top down, so most answers come from the parent's.
+// tree from the top down, so most answers come from the parent's. The climb
+// is a loop, however deep the path.
 QString ConfigLookup::nearestFile(const QString &directory)
 {
-    if (directory.isEmpty())
-        return QString();
-    const auto known = nearestByDirectory.constFind(directory);
-    if (known != nearestByDirectory.constEnd())
-        return *known;
-    // Anything of that name but a folder is the configuration, to be read or
-    // refused: a FIFO or a dangling link must not leave the file unseen.
-    const QString here = QDir(directory).filePath(projectConfigName());
-    const QFileInfo info(here);
-    const bool found = info.isSymLink() || (info.exists() && !info.isDir());
-    const QString nearest = found ? here : nearestFile(parentOf(directory));
-    nearestByDirectory.insert(directory, nearest);
+    QStringList climbed; // the folders whose answer is the one found
+    QString nearest;
+    for (QString folder = deepestFolderThatFits(directory); !folder.isEmpty();
+         folder = parentOf(folder)) {
+        const auto known = nearestByDirectory.constFind(folder);
+        if (known != nearestByDirectory.constEnd()) {
+            nearest = *known;
+            break;
+        }
+        climbed.append(folder);
+        // Anything of that name but a folder is the configuration, to be read
+        // or refused: a FIFO or a dangling link must not leave the file unseen.
+        const QString here = QDir(folder).filePath(projectConfigName());
+        const QFileInfo info(here);
+        if (info.isSymLink() || (info.exists() && !info.isDir())) {
+            nearest = here;
+            break;
+        }
+    }
+    for (const QString &folder : climbed)
+        nearestByDirectory.insert(folder, nearest);
     return nearest;
 }
 

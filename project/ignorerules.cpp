@@ -1,5 +1,6 @@
 #include "ignorerules.h"
 
+#include "pathlength.h"
 #include "regularfile.h"
 
 #include <QCoreApplication>
@@ -172,7 +173,8 @@ IgnorePattern::Match IgnoreRules::match(const QByteArray &path, const QByteArray
 
 Repository findRepository(const QByteArray &directory)
 {
-    for (QByteArray folder = directory; !folder.isEmpty(); folder = parentOf(folder)) {
+    for (QByteArray folder = deepestFolderThatFits(directory); !folder.isEmpty();
+         folder = parentOf(folder)) {
         const QString dotGit = fromPath(withSlash(folder) + ".git");
         const QFileInfo info(dotGit);
         if (!info.exists())
@@ -231,6 +233,8 @@ bool IgnoreStack::isIgnored(const QByteArray &path, const QByteArray &name, bool
 bool isPathIgnored(const QByteArray &path, bool isDirectory, bool respectGitignore,
                    const IgnoreRules *exclude, QVector<UnreadableFile> &unreadable)
 {
+    if (path.size() > maxPathLength) // no such file can be opened: nothing to leave out
+        return false;
     const QByteArray parent = parentOf(path);
     const Repository repository = respectGitignore ? findRepository(parent) : Repository();
     // From the outermost folder whose rules reach the path.

@@ -31,6 +31,8 @@ private slots:
     void shouldRefuseUnreadableTagListFile();
     void shouldMeetWhatUsersExpect_data();
     void shouldMeetWhatUsersExpect();
+    void shouldSayInALineWhatIsWrong_data();
+    void shouldSayInALineWhatIsWrong();
     void shouldShowHelpAndVersion_data();
     void shouldShowHelpAndVersion();
     void shouldEndQuietlyWhenOutputPipeCloses_data();
@@ -416,6 +418,54 @@ void TestCliOptions::shouldMeetWhatUsersExpect()
     QVERIFY2(run.err.contains(QByteArray(err).replace("@DIR@", inTree)), run.err.constData());
     if (!onTerminal)
         QVERIFY2(!run.err.contains("reading standard input"), run.err.constData());
+}
+
+void TestCliOptions::shouldSayInALineWhatIsWrong_data()
+{
+    QTest::addColumn<QString>("command"); // for bash: "$0" the program, "$1" and "$2" long paths
+    QTest::addColumn<QByteArray>("err");
+
+    QTest::newRow("standard input closed")
+        << "exec \"$0\" <&-"
+        << QByteArray("brackwise-check: cannot read '-': standard input is closed\n"
+                      "0 faults in 0 files\n");
+    QTest::newRow("standard output closed")
+        << "exec \"$0\" /nonexistent/page.html >&-"
+        << QByteArray("brackwise-check: cannot write to standard output: it is closed\n");
+    // A path of 100,000 characters is said by its first and last 120
+    // characters, its quotes counted.
+    // Once a crash: the brackwise.toml in force was looked for folder by
+    // folder, one call deeper for each.
+    const QByteArray deep = QByteArray("a/").repeated(50000) + "page.html";
+    QTest::newRow("a path 50,000 folders deep")
+        << "exec \"$0\" \"$2\""
+        << "brackwise-check: cannot read '" + deep.left(119) + "..." + (deep + "':").right(120) +
+               " File name too long\n0 faults in 0 files\n";
+    QTest::newRow("an empty path, no file and not standard input")
+        << "exec \"$0\" \"\" </dev/null"
+        << "brackwise-check: cannot read '': " + filefixtures::missingFileReason().toUtf8() +
+               "\n0 faults in 0 files\n";
+    QTest::newRow("a path too long to repeat")
+        << "exec \"$0\" \"$1\""
+        << "brackwise-check: cannot read '" + QByteArray(119, 'd') + "..." + QByteArray(118, 'd') +
+               "': File name too long\n0 faults in 0 files\n";
+}
+
+void TestCliOptions::shouldSayInALineWhatIsWrong()
+{
+#ifdef Q_OS_UNIX
+    QFETCH(QString, command);
+    QFETCH(QByteArray, err);
+
+    const CheckRun run = runProgram("bash", {"-c", command, checkProgram(), QString(100000, 'd'),
+                                             QString("a/").repeated(50000) + "page.html"});
+
+    QVERIFY(run.finished);
+    QCOMPARE(run.exitCode, 2);
+    QCOMPARE(run.err, err);
+#else
+    QSKIP("bash's redirections of POSIX");
+#endif
 }
 
 void TestCliOptions::shouldShowHelpAndVersion_data()
