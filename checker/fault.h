@@ -12,6 +12,8 @@ enum class FaultKind {
     UnclosedElement,     // double tag whose closing tag does not come
     UnknownTag,          // tag in neither list
     UnclosedTemplateTag, // a template language's "{{", "{%", "<%", ... without its end
+    UnclosedTemplateBlock, // "{% if %}", "{{#each}}", "{{ range }}" ... without its end
+    StrayTemplateEnd,      // "{% endif %}", "{{/each}}", "{{ end }}" ... that ends no block
     // Never found by the check: faults of the suppressions written in a page,
     // which brackwise-check and brackwise-lsp report beside its faults.
     UnusedDirective,  // a directive that hides no fault

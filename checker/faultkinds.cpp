@@ -53,6 +53,21 @@ constexpr std::array<FaultKindRow, faultKindCount> rows{{
                "or comment block) has no end, so the rest of the text is part of it."),
      RULE_TEXT("End the template tag ('}}', '%}', '%>', or the block's end tag), or choose the "
                "template language the file is written in.")},
+    {FaultKind::UnclosedTemplateBlock, "unclosed-template-block", "UnclosedTemplateBlock",
+     MESSAGE("Template block %1 is not closed."), Severity::Error, SpanStyle::Error,
+     RULE_TEXT("Template block is not closed."),
+     RULE_TEXT("A block of the file's template language ({% if %}, {% for %}, {{#each}}, "
+               "{{ range }}, ...) has no end tag before the block around it ends or the text "
+               "ends, so the template does not render."),
+     RULE_TEXT("Add the block's end tag ({% endif %}, {{/each}}, {{ end }}, ...) where the "
+               "block ends.")},
+    {FaultKind::StrayTemplateEnd, "stray-template-end", "StrayTemplateEnd",
+     MESSAGE("Template tag %1 ends no open block."), Severity::Error, SpanStyle::Error,
+     RULE_TEXT("Template tag ends no open block."),
+     RULE_TEXT("An end tag of the file's template language ({% endif %}, {{/each}}, "
+               "{{ end }}, ...) comes where no block of its kind is open, so the template does "
+               "not render."),
+     RULE_TEXT("Remove the end tag, or add the block it belongs to.")},
     {FaultKind::UnusedDirective, "unused-directive", "UnusedDirective",
      MESSAGE("Directive %1 hides no fault."), Severity::Warning, SpanStyle::Error,
      RULE_TEXT("Directive hides no fault."),

@@ -202,8 +202,7 @@ public:
             const int nameEnd = templated && firstBlanked < unblankedEnd
                                     ? blanked.firstSpacedIn(firstBlanked, unblankedEnd)
                                     : unblankedEnd;
-            const bool lookedUp = (!closing || closingTagsListed) &&
-                                  !(components && isComponentName(nameStart, nameEnd));
+            const bool lookedUp = !closing || closingTagsListed;
             const NameHash hash =
                 lookedUp ? hashName(text.data, nameStart, nameEnd) : NameHash{0, false};
             // The end of the tag in the text: the walk resumes after it,
@@ -229,6 +228,10 @@ public:
                 tag.match = hash.hashed && !throughBlanked
                                 ? tags.find(closing, tag.name, hash.folded)
                                 : lookUpName(tags, closing, tag.name);
+                // A component is in neither list; its entry still names its
+                // closing tag among the open ones.
+                if (components && isComponentName(nameStart, nameEnd))
+                    tag.match.membership = TagSet::InNeither;
             }
             from = close + 1;
             if (components && !closing && endsItself(nameEnd, close))

@@ -1,6 +1,7 @@
 #include "templatesyntax.h"
 
 #include "recording.h"
+#include "templateblocks.h"
 
 namespace TemplateSyntax {
 
@@ -31,20 +32,27 @@ struct Construct
     Marker open;
     Marker close;
     Role role;
+    bool blockTag = false; // may open, divide or end a block of the language
 };
+
+// How a language's block tags are read (templateblocks.h).
+enum class Blocks { None, Statements, Actions, Sections };
 
 // Each language's constructs, the longer openings first; every opening starts
 // with the language's key unit.
-const Construct curlyConstructs[] = {
-    {marker("{#"), marker("#}"), Role::Plain}, {marker("{%"), marker("%}"), Role::Statement}, {marker("{{"), marker("}}"), Role::Plain}};
+const Construct curlyConstructs[] = {{marker("{#"), marker("#}"), Role::Plain},
+                                     {marker("{%"), marker("%}"), Role::Statement, true},
+                                     {marker("{{"), marker("}}"), Role::Plain}};
 const Construct handlebarsConstructs[] = {{marker("{{{{"), marker("}}}}"), Role::RawBlock},
                                           {marker("{{!--"), marker("--}}"), Role::Plain},
                                           {marker("{{{"), marker("}}}"), Role::Plain},
-                                          {marker("{{"), marker("}}"), Role::Plain}};
+                                          {marker("{{"), marker("}}"), Role::Plain, true}};
 // Mustache's comments are "{{! ... }}" whatever follows the '!'.
-const Construct mustacheConstructs[] = {{marker("{{{"), marker("}}}"), Role::Plain}, {marker("{{"), marker("}}"), Role::Plain}};
-const Construct goConstructs[] = {
-    {marker("{{/*"), marker("*/"), Role::GoComment}, {marker("{{- /*"), marker("*/"), Role::GoComment}, {marker("{{"), marker("}}"), Role::Plain}};
+const Construct mustacheConstructs[] = {{marker("{{{"), marker("}}}"), Role::Plain},
+                                        {marker("{{"), marker("}}"), Role::Plain, true}};
+const Construct goConstructs[] = {{marker("{{/*"), marker("*/"), Role::GoComment},
+                                  {marker("{{- /*"), marker("*/"), Role::GoComment},
+                                  {marker("{{"), marker("}}"), Role::Plain, true}};
 const Construct embeddedCodeConstructs[] = {{marker("<%"), marker("%>"), Role::Plain}};
 const Construct interpolationConstructs[] = {{marker("{{"), marker("}}"), Role::Plain}};
 
@@ -53,11 +61,13 @@ struct Syntax
     const Construct *begin = nullptr;
     const Construct *end = nullptr;
     char key = 0;
+    Blocks blocks = Blocks::None;
 };
 
-template <size_t n> Syntax syntaxOf(const Construct (&constructs)[n])
+template <size_t n>
+Syntax syntaxOf(const Construct (&constructs)[n], Blocks blocks = Blocks::None)
 {
-    return {constructs, constructs + n, constructs[0].open.text[0]};
+    return {constructs, constructs + n, constructs[0].open.text[0], blocks};
 }
 
 Syntax syntaxOf(TemplateLanguage language)
@@ -68,13 +78,13 @@ Syntax syntaxOf(TemplateLanguage language)
     case TemplateLanguage::Nunjucks:
     case TemplateLanguage::Twig:
     case TemplateLanguage::Liquid:
-        return syntaxOf(curlyConstructs);
+        return syntaxOf(curlyConstructs, Blocks::Statements);
     case TemplateLanguage::Handlebars:
-        return syntaxOf(handlebarsConstructs);
+        return syntaxOf(handlebarsConstructs, Blocks::Sections);
     case TemplateLanguage::Mustache:
-        return syntaxOf(mustacheConstructs);
+        return syntaxOf(mustacheConstructs, Blocks::Sections);
     case TemplateLanguage::Go:
-        return syntaxOf(goConstructs);
+        return syntaxOf(goConstructs, Blocks::Actions);
     case TemplateLanguage::Erb:
     case TemplateLanguage::Ejs:
         return syntaxOf(embeddedCodeConstructs);
@@ -91,27 +101,18 @@ Syntax syntaxOf(TemplateLanguage language)
 template <typename Unit> class TemplatePass
 {
 public:
-    TemplatePass(UnitView<Unit> text, CheckResult &result) : text(text), result(result) {}
+    TemplatePass(UnitView<Unit> text, TemplateLanguage language, CheckResult &result)
+        : text(text), language(language), result(result), blocks(text, result)
+    {
+    }
 
-    // Blanks the constructs in [from, to).
+    // Blanks the constructs in [from, to), and pairs the language's blocks
+    // unless a construct without its end stops the pass.
     void run(const Syntax &syntax, int from, int to)
     {
-        for (int at = find(syntax.key, from, to); at < to; at = find(syntax.key, at, to)) {
-            const Construct *construct = constructAt(syntax, at, to);
-            if (!construct) {
-                ++at;
-                continue;
-            }
-            const int end = endOf(*construct, at + construct->open.size, to);
-            if (end < 0)
-                return unclosed(at, to, QString::fromLatin1(construct->open.text));
-            ranges.push_back({at, end, true});
-            at = end;
-            if (construct->role == Role::Statement)
-                at = afterStatement(at - construct->close.size, at, to);
-            else if (construct->role == Role::RawBlock)
-                at = afterRawBlock(ranges.back().start, at, to);
-        }
+        scan(syntax, from, to);
+        if (!stopped)
+            blocks.finish();
     }
 
     // Blanks [from, to) whole.
@@ -124,6 +125,57 @@ public:
     std::vector<Range> ranges;
 
 private:
+    void scan(const Syntax &syntax, int from, int to)
+    {
+        for (int at = find(syntax.key, from, to); at < to; at = find(syntax.key, at, to)) {
+            const Construct *construct = constructAt(syntax, at, to);
+            if (!construct) {
+                ++at;
+                continue;
+            }
+            const int end = endOf(*construct, at + construct->open.size, to);
+            if (end < 0)
+                return unclosed(at, to, QString::fromLatin1(construct->open.text));
+            ranges.push_back({at, end, true});
+            if (construct->blockTag)
+                blocks.add(at, end, blockTagOf(syntax.blocks, *construct, at, end));
+            at = end;
+            if (construct->role == Role::Statement)
+                at = afterStatement(at - construct->close.size, at, to);
+            else if (construct->role == Role::RawBlock)
+                at = afterRawBlock(ranges.back().start, at, to);
+        }
+    }
+
+    // What a construct does to the blocks: its contents are those between
+    // its markers and their whitespace control.
+    TemplateBlocks::Tag<Unit> blockTagOf(Blocks kind, const Construct &construct, int start,
+                                         int end) const
+    {
+        int from = start + construct.open.size;
+        int to = end - construct.close.size;
+        const auto isControl = [&](int at) {
+            return text[at] == Unit('-') || text[at] == Unit('+') || text[at] == Unit('~');
+        };
+        if (from < to && isControl(from))
+            ++from;
+        if (from < to && isControl(to - 1))
+            --to;
+        const UnitView<Unit> contents = text.mid(from, to - from);
+        if (kind == Blocks::Sections)
+            return TemplateBlocks::sectionTag(contents);
+        int word = from;
+        while (word < to && isWhiteSpace(text[word]))
+            ++word;
+        int wordEnd = word;
+        while (wordEnd < to && isLetter(text[wordEnd]))
+            ++wordEnd;
+        const UnitView<Unit> name = text.mid(word, wordEnd - word);
+        if (kind == Blocks::Actions)
+            return TemplateBlocks::actionTag(name);
+        return TemplateBlocks::statementTag(name, text.mid(word, to - word), language);
+    }
+
     // Where the construct whose contents start at from ends, or -1.
     int endOf(const Construct &construct, int from, int to) const
     {
@@ -305,6 +357,7 @@ private:
     // the rest of the text stays text.
     int unclosedBlock(int open, int end, int to)
     {
+        stopped = true;
         recordFault(result, FaultKind::UnclosedTemplateTag, open, end - open,
                     statementText(open, end));
         result.appendedSpans.append(
@@ -325,13 +378,17 @@ private:
     // A construct without its end: blanked and marked to `to`.
     void unclosed(int at, int to, const QString &opening)
     {
+        stopped = true;
         recordFault(result, FaultKind::UnclosedTemplateTag, at, to - at, opening);
         result.appendedSpans.append({SpanStyle::Error, at, to - at, int(result.faults.size()) - 1});
         ranges.push_back({at, to, true});
     }
 
     UnitView<Unit> text;
+    TemplateLanguage language;
     CheckResult &result;
+    TemplateBlocks::Matcher<Unit> blocks;
+    bool stopped = false; // by a construct without its end
 };
 
 // "<template" followed by white space, '/' or '>' at `at`, or "</template"
@@ -391,7 +448,7 @@ std::vector<Range> blankTemplateSyntax(UnitView<Unit> text, TemplateLanguage lan
     const Syntax syntax = syntaxOf(language);
     if (!syntax.begin)
         return {};
-    TemplatePass<Unit> pass(text, result);
+    TemplatePass<Unit> pass(text, language, result);
     if (language != TemplateLanguage::Vue) {
         pass.run(syntax, 0, text.size);
         return std::move(pass.ranges);

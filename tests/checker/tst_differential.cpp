@@ -53,6 +53,10 @@ const Pool templatePool = {
      "{{{{/raw}}}}", "{{/*",        "*/}}",        "{{- /*",      "*/ -}}",      "*/",
      "<%",           "%>",          "<%%",         "<%= x %>",    "<%# <b> %>",  "{{ a < b }}",
      "{% if a > b %}", "{% endif %}", "{{#each x}}", "{{/each}}",  "{{else}}",    "\n<template>",
+     "{{ if .X }}",  "{{- end -}}", "{{- range . }}", "{{ else }}", "{% for x in y %}",
+     "{% endfor %}", "{% block b %}", "{% block t 'x' %}", "{% endblock %}", "{% set x %}",
+     "{% set y = 1 %}", "{% endset %}", "{% trans %}", "{% trans 'x' %}", "{% endtrans %}",
+     "{{^x}}",       "{{/x}}",      "{{^}}",       "{{~#if a~}}", "{{/if}}",    "{%- elif b %}",
      "\n<TEMPLATE lang=\"x\">", "</template>", "<template v-if=\"x\">", " />", "/>",
      " :f=\"a => b\" />", "<!--",  "-->",         "<?",          "?>",          "\n",
      " ",            "{",           "}",           "%",           "<",           ">"}};

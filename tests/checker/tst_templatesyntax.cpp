@@ -97,6 +97,31 @@ void TemplateSyntaxTest::shouldReadCurlyBraceTemplates_data()
     QTest::newRow("html faults are still found")
         << django << "{% block content %}<div><p>x</div>{% endblock %}"
         << QStringList{"unclosed-element 24+3 <p>"};
+    QTest::newRow("a block without its end")
+        << jinja << "{% if a %}<p></p>" << QStringList{"unclosed-template-block 0+10 {% if a %}"};
+    QTest::newRow("an end without its block")
+        << django << "<p></p>{% endfor %}" << QStringList{"stray-template-end 7+12 {% endfor %}"};
+    QTest::newRow("an outer end closes the inner block first")
+        << jinja << "{% for x in y %}{%- if x -%}{% endfor %}"
+        << QStringList{"unclosed-template-block 16+12 {%- if x -%}"};
+    QTest::newRow("branches divide a block") << TemplateLanguage::Liquid
+                                             << "{% case c %}{% when 1 %}a{% else %}b{% endcase %}"
+                                                "{% unless d %}{% elsif e %}{% endunless %}"
+                                             << QStringList();
+    QTest::newRow("set with a value holds nothing, set without one holds a block")
+        << jinja << "{% set x = 1 %}{% set y %}a{% endset %}" << QStringList();
+    QTest::newRow("Twig's short blocks and trans")
+        << TemplateLanguage::Twig
+        << "{% block title 'x' %}{% block body %}{% trans 'a' %}{% trans %}b{% endtrans %}"
+           "{% endblock %}"
+        << QStringList();
+    QTest::newRow("Django's trans holds nothing")
+        << django << "{% trans \"a\" %}{% trans v %}{% blocktrans %}b{% endblocktrans %}"
+        << QStringList();
+    QTest::newRow("Jinja's trans with values is a block")
+        << jinja << "{% trans n=1 %}b{% endtrans %}" << QStringList();
+    QTest::newRow("blocks are not reported after a tag without its end")
+        << jinja << "{% if a %}{{ x" << QStringList{"unclosed-template-tag 10+4 {{"};
 }
 
 void TemplateSyntaxTest::shouldReadHandlebarsAndMustache_data()
@@ -124,6 +149,18 @@ void TemplateSyntaxTest::shouldReadHandlebarsAndMustache_data()
         << QStringList{"unclosed-template-tag 0+11 {{{{raw}}}}", "unclosed-element 11+3 <b>"};
     QTest::newRow("a tag split by a section")
         << mustache << "<li{{#active}} class=\"on\"{{/active}}>x</li>" << QStringList();
+    QTest::newRow("sections pair by name")
+        << mustache << "{{#a}}{{^b}}x{{/b}}{{/a}}{{#c}}{{/c}}" << QStringList();
+    QTest::newRow("a section without its end")
+        << mustache << "{{#a}}x" << QStringList{"unclosed-template-block 0+6 {{#a}}"};
+    QTest::newRow("an end of another section")
+        << handlebars << "{{#a}}{{#b}}{{/a}}{{/c}}"
+        << QStringList{"unclosed-template-block 6+6 {{#b}}", "stray-template-end 18+6 {{/c}}"};
+    QTest::newRow("helpers, else, partial blocks, inline partials and trimming")
+        << handlebars
+        << "{{#each xs as |x|}}{{else}}{{/each}}{{#> layout}}{{/layout}}"
+           "{{#*inline \"n\"}}{{/inline}}{{~#if a~}}{{^}}{{~/if~}}"
+        << QStringList();
     QTest::newRow("unclosed tag") << mustache << "<p>{{name</p>"
                                   << QStringList{"unclosed-template-tag 3+10 {{",
                                                  "unclosed-element 0+3 <p>"};
@@ -163,6 +200,14 @@ void TemplateSyntaxTest::shouldReadGoTemplates_data()
         << go << "{{/* a */ b */}}<i></i>" << QStringList();
     QTest::newRow("a tag split by an action")
         << go << "<td{{ with .Class }} class=\"{{ . }}\"{{ end }}>x</td>" << QStringList();
+    QTest::newRow("blocks end at the innermost end")
+        << go << "{{ if .A }}{{ range .B }}{{ end }}{{ else if .C }}{{ end }}"
+                 "{{- define \"x\" -}}{{ with .D }}{{ end }}{{ end }}"
+        << QStringList();
+    QTest::newRow("a block without its end, an end without its block")
+        << go << "{{ end }}{{ with .A }}"
+        << QStringList{"stray-template-end 0+9 {{ end }}",
+                       "unclosed-template-block 9+13 {{ with .A }}"};
     QTest::newRow("unclosed comment")
         << go << "<i></i>{{/* note }}" << QStringList{"unclosed-template-tag 7+12 {{/*"};
 }
@@ -226,7 +271,7 @@ void TemplateSyntaxTest::shouldKeepPositionsAndLeaveConstructsUnmarked()
 {
     MarkupCheckOptions options;
     options.templateLanguage = TemplateLanguage::Jinja;
-    const CheckResult result = checkMarkup(QStringLiteral("{{ a }}<!-- c -->{% if x %}<p>"),
+    const CheckResult result = checkMarkup(QStringLiteral("{{ a }}<!-- c -->{% if x %}<p>{% endif %}"),
                                            builtinSingleTags(), builtinDoubleTags(), options);
     QCOMPARE(spanLines(result), (QStringList{"comment 7+10", "error 27+3 #0"}));
 }

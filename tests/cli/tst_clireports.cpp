@@ -482,7 +482,8 @@ void TestCliReports::shouldDescribeEveryFaultKindAsSarifRule()
     QCOMPARE(ruleSummaries, (QStringList{"unclosed-comment error", "unclosed-instruction error",
                                          "unterminated-tag error", "stray-closing-tag error",
                                          "unclosed-element error", "unknown-tag warning",
-                                         "unclosed-template-tag error", "unused-directive warning",
+                                         "unclosed-template-tag error", "unclosed-template-block error",
+                                         "stray-template-end error", "unused-directive warning",
                                          "invalid-directive warning"}));
     QSet<QString> kindsFound;
     for (const QJsonValue &value : sarifRun(run.out).value("results").toArray()) {

@@ -35,6 +35,7 @@ struct Construct
     QString open;
     QString close;
     Role role;
+    bool blockTag = false; // may open, divide or end a block
 };
 
 QVector<Construct> constructsOf(TemplateLanguage language)
@@ -45,19 +46,20 @@ QVector<Construct> constructsOf(TemplateLanguage language)
     case TemplateLanguage::Nunjucks:
     case TemplateLanguage::Twig:
     case TemplateLanguage::Liquid:
-        return {
-            {"{#", "#}", Role::Plain}, {"{%", "%}", Role::Statement}, {"{{", "}}", Role::Plain}};
+        return {{"{#", "#}", Role::Plain},
+                {"{%", "%}", Role::Statement, true},
+                {"{{", "}}", Role::Plain}};
     case TemplateLanguage::Handlebars:
         return {{"{{{{", "}}}}", Role::RawBlock},
                 {"{{!--", "--}}", Role::Plain},
                 {"{{{", "}}}", Role::Plain},
-                {"{{", "}}", Role::Plain}};
+                {"{{", "}}", Role::Plain, true}};
     case TemplateLanguage::Mustache:
-        return {{"{{{", "}}}", Role::Plain}, {"{{", "}}", Role::Plain}};
+        return {{"{{{", "}}}", Role::Plain}, {"{{", "}}", Role::Plain, true}};
     case TemplateLanguage::Go:
         return {{"{{/*", "*/", Role::GoComment},
                 {"{{- /*", "*/", Role::GoComment},
-                {"{{", "}}", Role::Plain}};
+                {"{{", "}}", Role::Plain, true}};
     case TemplateLanguage::Erb:
     case TemplateLanguage::Ejs:
         return {{"<%", "%>", Role::Plain}};
@@ -152,6 +154,159 @@ struct Run
     void templateFault(int at, int length, const QString &tag)
     {
         fault(FaultKind::UnclosedTemplateTag, at, length, tag, SpanStyle::Error);
+        templateStopped = true;
+    }
+
+    // The blocks of the template's language: each opening waits on a stack
+    // for its end tag; a construct without its end stops the pairing.
+    struct Opening
+    {
+        int start;
+        int end;
+        QString name;
+    };
+    QVector<Opening> openBlocks;
+    bool templateStopped = false;
+
+    static QString leadingLetters(const QString &text)
+    {
+        int n = 0;
+        while (n < text.size() && text.at(n).unicode() < 0x80 && text.at(n).isLetter())
+            ++n;
+        return text.left(n);
+    }
+
+    static QStringList wordsOf(const QString &text)
+    {
+        QStringList words;
+        QString word;
+        for (const QChar c : text) {
+            if (isWhiteSpace(c)) {
+                if (!word.isEmpty())
+                    words.append(word);
+                word.clear();
+            } else {
+                word.append(c);
+            }
+        }
+        if (!word.isEmpty())
+            words.append(word);
+        return words;
+    }
+
+    static QString withoutLeadingSpace(QString text)
+    {
+        while (!text.isEmpty() && isWhiteSpace(text.at(0)))
+            text.remove(0, 1);
+        return text;
+    }
+
+    // "open NAME", "close NAME", "middle" or "": what a block tag does.
+    QString blockEventOf(const QString &contents) const
+    {
+        const TemplateLanguage language = options.templateLanguage;
+        if (language == TemplateLanguage::Handlebars || language == TemplateLanguage::Mustache) {
+            if (contents.isEmpty())
+                return QString();
+            const QChar sigil = contents.at(0);
+            if (!QStringLiteral("#^/").contains(sigil))
+                return leadingLetters(withoutLeadingSpace(contents)) == "else" ? "middle" : "";
+            QString rest = contents.mid(1);
+            while (!rest.isEmpty() &&
+                   (isWhiteSpace(rest.at(0)) || rest.at(0) == '>' || rest.at(0) == '*'))
+                rest.remove(0, 1);
+            QString name;
+            for (const QChar c : rest) {
+                if (isWhiteSpace(c) || c == '~')
+                    break;
+                name.append(c);
+            }
+            if (sigil == '/')
+                return "close " + name;
+            if (name.isEmpty())
+                return sigil == '^' ? "middle" : "";
+            return "open " + name;
+        }
+        const QString statement = withoutLeadingSpace(contents);
+        const QString word = leadingLetters(statement);
+        if (language == TemplateLanguage::Go) {
+            if (QStringList{"if", "range", "with", "define", "block"}.contains(word))
+                return "open " + word;
+            if (word == "end")
+                return "close ";
+            return word == "else" ? "middle" : "";
+        }
+        if (word.size() > 3 && word.startsWith("end"))
+            return "close " + word.mid(3);
+        const QStringList openers = {
+            "if",         "for",        "macro",     "call",           "filter",   "with",
+            "autoescape", "spaceless",  "embed",     "apply",          "sandbox",  "ifchanged",
+            "ifequal",    "ifnotequal", "blocktrans", "blocktranslate", "unless",  "case",
+            "capture",    "tablerow",   "paginate",  "highlight",      "cache",    "localize",
+            "language",   "timezone",   "localtime"};
+        if (openers.contains(word))
+            return "open " + word;
+        const QStringList words = wordsOf(statement);
+        if (word == "block") {
+            const bool shortForm =
+                words.size() > 2 && words.at(2) != "scoped" && words.at(2) != "required";
+            return shortForm ? "" : "open block";
+        }
+        if (word == "set")
+            return statement.contains('=') ? "" : "open set";
+        if (word == "trans") {
+            const bool quoted = words.size() > 1 &&
+                                (words.at(1).startsWith('\'') || words.at(1).startsWith('"'));
+            return language != TemplateLanguage::Django && !quoted ? "open trans" : "";
+        }
+        if (QStringList{"else", "elif", "elseif", "elsif", "empty", "plural", "when"}.contains(word))
+            return "middle";
+        return QString();
+    }
+
+    void blockFault(FaultKind kind, int start, int end)
+    {
+        fault(kind, start, end - start, text.mid(start, end - start), SpanStyle::Error);
+    }
+
+    // The construct from start to end, a block tag.
+    void blockTag(const Construct &construct, int start, int end)
+    {
+        QString contents = text.mid(start + construct.open.size(),
+                                    end - construct.close.size() - start - construct.open.size());
+        const QString controls = QStringLiteral("-+~");
+        if (!contents.isEmpty() && controls.contains(contents.at(0)))
+            contents.remove(0, 1);
+        if (!contents.isEmpty() && controls.contains(contents.at(contents.size() - 1)))
+            contents.chop(1);
+        const QString event = blockEventOf(contents);
+        if (event.startsWith("open ")) {
+            openBlocks.append({start, end, event.mid(5)});
+            return;
+        }
+        if (!event.startsWith("close "))
+            return;
+        const QString name = event.mid(6);
+        int found = openBlocks.size() - 1;
+        while (!name.isEmpty() && found >= 0 && openBlocks.at(found).name != name)
+            --found;
+        if (found < 0) {
+            blockFault(FaultKind::StrayTemplateEnd, start, end);
+            return;
+        }
+        while (openBlocks.size() - 1 > found) {
+            const Opening inner = openBlocks.takeLast();
+            blockFault(FaultKind::UnclosedTemplateBlock, inner.start, inner.end);
+        }
+        openBlocks.removeLast();
+    }
+
+    void finishBlocks()
+    {
+        while (!templateStopped && !openBlocks.isEmpty()) {
+            const Opening inner = openBlocks.takeLast();
+            blockFault(FaultKind::UnclosedTemplateBlock, inner.start, inner.end);
+        }
     }
 
     // After a statement from open to end: a raw block's contents stay text,
@@ -213,6 +368,8 @@ struct Run
                 return;
             }
             blankWithSpaces(at, end);
+            if (found->blockTag)
+                blockTag(*found, at, end);
             if (found->role == Role::Statement)
                 at = afterStatement(at, end, to);
             else if (found->role == Role::RawBlock)
@@ -270,6 +427,7 @@ struct Run
             vueBlocks(constructs);
         else
             templatePass(constructs, 0, text.size());
+        finishBlocks();
     }
 
     bool components() const { return options.templateLanguage == TemplateLanguage::Vue; }
