@@ -13,6 +13,8 @@ const int contentLengthNameSize = 15;
 // A body must fit in one byte array; larger lengths are refused like a
 // missing one rather than waited for.
 const qint64 maxBodySize = 1000 * 1000 * 1000;
+// Headers are a line or two; a longer one is no header, and is not kept.
+const int maxHeaderSize = 64 * 1024;
 
 QString tr(const char *text)
 {
@@ -96,6 +98,7 @@ void MessageFramer::drop(int size)
 {
     buffer.remove(0, size);
     bodyScannedTo = 0;
+    headerScannedTo = 0;
 }
 
 // A header line inside a body means the body was cut short: valid JSON never
@@ -129,9 +132,27 @@ int MessageFramer::headerInsideBody(int bodyStart, int bodyEnd)
 std::optional<QByteArray> MessageFramer::takeBody(QStringList &complaints)
 {
     for (;;) {
-        const int headerEnd = buffer.indexOf(headerSeparator);
-        if (headerEnd < 0)
+        const int headerEnd = buffer.indexOf(headerSeparator, headerScannedTo);
+        if (headerEnd < 0) {
+            // The separator may have begun in the bytes searched last.
+            const int searched = std::max(0, buffer.size() - (headerSeparatorSize - 1));
+            if (longHeaderSkipped >= 0 || buffer.size() > maxHeaderSize) {
+                longHeaderSkipped = std::max<qint64>(longHeaderSkipped, 0) + searched;
+                drop(searched);
+            } else {
+                headerScannedTo = searched;
+            }
             return std::nullopt;
+        }
+        if (longHeaderSkipped >= 0 || headerEnd > maxHeaderSize) {
+            const qint64 size =
+                std::max<qint64>(longHeaderSkipped, 0) + headerEnd + headerSeparatorSize;
+            complaints << tr("skipped a message header of %1 bytes, longer than a header can be")
+                              .arg(size);
+            longHeaderSkipped = -1;
+            drop(headerEnd + headerSeparatorSize);
+            continue;
+        }
         const QByteArray header = buffer.left(headerEnd);
         const int lengthLine = contentLengthLine(header);
         const int junk = lengthLine < 0 ? 0 : junkBefore(header, lengthLine);

@@ -7,8 +7,10 @@
 // Cuts a byte stream into the bodies of protocol messages, each behind a
 // header block that ends in an empty line and holds Content-Length. A fault in
 // the stream (a header without Content-Length, a body cut short by the next
-// header, bytes that belong to no message) becomes a complaint, and the framer
-// goes on from the next header instead of giving up.
+// header, bytes that belong to no message, a header longer than any header
+// is) becomes a complaint, and the framer goes on from the next header
+// instead of giving up. Each byte is searched once, however many reads bring
+// the header or the body.
 class MessageFramer
 {
 public:
@@ -28,5 +30,7 @@ private:
     int headerInsideBody(int bodyStart, int bodyEnd);
 
     QByteArray buffer;
-    int bodyScannedTo = 0; // how far the current body was searched for a header
+    int bodyScannedTo = 0;         // how far the current body was searched for a header
+    int headerScannedTo = 0;       // how far the buffer was searched for a header's end
+    qint64 longHeaderSkipped = -1; // of a header too long to keep, the bytes dropped so far
 };

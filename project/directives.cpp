@@ -3,8 +3,12 @@
 #include "severity.h"
 
 #include <QCoreApplication>
+#include <QHash>
 #include <QRegularExpression>
+#include <algorithm>
+#include <array>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -192,37 +196,78 @@ bool before(const LineColumn &a, const LineColumn &b)
     return a.line < b.line || (a.line == b.line && a.column < b.column);
 }
 
-// The directive that hides a fault of kind at position, or -1.
-int hidingDirective(const QVector<Directive> &directives, FaultKind kind, const LineColumn &at)
+// Which directive hides a fault of a kind at a place, answered without a
+// walk over every directive: with a directive on every other line, a walk a
+// fault made the check quadratic. The rules are a walk's in text order: the
+// first brackwise-disable-file, -line or -next-line that covers the fault
+// wins; else the last brackwise-disable or -enable before it decides. Only
+// directives without a problem count.
+class DirectiveIndex
 {
-    int block = -1;
-    for (int i = 0; i < directives.size(); ++i) {
-        const Directive &d = directives.at(i);
-        if (!d.problem.isEmpty() || !d.covers(kind))
-            continue;
-        switch (d.form) {
-        case Directive::DisableFile:
-            return i;
-        case Directive::DisableLine:
-            if (d.start.at.line == at.line)
-                return i;
-            break;
-        case Directive::DisableNextLine:
-            if (d.after.at.line + 1 == at.line)
-                return i;
-            break;
-        case Directive::Disable:
-            if (before(d.start.at, at))
-                block = i;
-            break;
-        case Directive::Enable:
-            if (before(d.start.at, at))
-                block = -1;
-            break;
+public:
+    explicit DirectiveIndex(const QVector<Directive> &directives) : directives(directives)
+    {
+        fileWide.fill(-1);
+        for (int i = 0; i < directives.size(); ++i) {
+            const Directive &d = directives.at(i);
+            if (!d.problem.isEmpty())
+                continue;
+            switch (d.form) {
+            case Directive::DisableFile:
+                for (std::size_t kind = 0; kind < faultKindCount; ++kind) {
+                    if (fileWide[kind] < 0 && d.covers(FaultKind(kind)))
+                        fileWide[kind] = i;
+                }
+                break;
+            case Directive::DisableLine:
+                byLine[d.start.at.line].append(i);
+                break;
+            case Directive::DisableNextLine:
+                byLine[d.after.at.line + 1].append(i);
+                break;
+            case Directive::Disable:
+            case Directive::Enable:
+                for (std::size_t kind = 0; kind < faultKindCount; ++kind) {
+                    if (d.covers(FaultKind(kind)))
+                        switches[kind].push_back(i);
+                }
+                break;
+            }
         }
     }
-    return block;
-}
+
+    // The directive that hides a fault of kind at position, or -1.
+    int hiding(FaultKind kind, const LineColumn &at) const
+    {
+        int first = fileWide[std::size_t(kind)];
+        const auto onLine = byLine.constFind(at.line);
+        if (onLine != byLine.constEnd()) {
+            for (int i : *onLine) {
+                if (directives.at(i).covers(kind)) {
+                    first = first < 0 ? i : std::min(first, i);
+                    break;
+                }
+            }
+        }
+        if (first >= 0)
+            return first;
+        // The switches come in text order: the last one before the fault holds.
+        const std::vector<int> &inOrder = switches[std::size_t(kind)];
+        const auto after = std::partition_point(inOrder.begin(), inOrder.end(), [&](int i) {
+            return before(directives.at(i).start.at, at);
+        });
+        if (after == inOrder.begin())
+            return -1;
+        const int last = *(after - 1);
+        return directives.at(last).form == Directive::Disable ? last : -1;
+    }
+
+private:
+    const QVector<Directive> &directives;
+    std::array<int, faultKindCount> fileWide;              // the first of each kind, or -1
+    QHash<int, QVector<int>> byLine;                       // the line forms, by the line they hide
+    std::array<std::vector<int>, faultKindCount> switches; // disable and enable, by kind
+};
 
 } // namespace
 
@@ -269,10 +314,10 @@ DirectiveMatch matchDirectives(const QVector<Directive> &directives, const QVect
     match.hiddenBy.fill(-1, faults.size());
     if (directives.isEmpty())
         return match;
+    const DirectiveIndex index(directives);
     for (int i = 0; i < faults.size(); ++i) {
         const Fault &fault = faults.at(i);
-        const int by =
-            hidingDirective(directives, fault.kind, positions.lineColumnAt(fault.offset));
+        const int by = index.hiding(fault.kind, positions.lineColumnAt(fault.offset));
         match.hiddenBy[i] = by;
         if (by >= 0)
             match.used[by] = true;

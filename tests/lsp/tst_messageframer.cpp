@@ -93,6 +93,14 @@ void TestMessageFramer::shouldTakeBodiesAndComplainOfBrokenBytes_data()
     QTest::newRow("header with no body before the next header")
         << "Content-Length: 40\r\n\r\n" + frame(a) << QByteArrayList{a}
         << QStringList{"skipped a message body cut short after 0 of 40 bytes"};
+    // Read in pieces or at once, it is dropped as it comes, not kept; what
+    // follows it up to the next header belongs to no message.
+    const QByteArray padding = "X-Padding: " + QByteArray(70000, 'x') + "\r\n";
+    QTest::newRow("a header longer than a header can be")
+        << padding + frame(a) + frame(b) << QByteArrayList{b}
+        << QStringList{QString("skipped a message header of %1 bytes, longer than a header can be")
+                           .arg(padding.size() + frame(a).size() - a.size()),
+                       QString("skipped %1 bytes that belong to no message").arg(a.size())};
     QTest::newRow("every fault in turn, then a message")
         << "Content-Type: x\r\n\r\nContent-Length: ten\r\n\r\nhello\r\n" + frame(a)
         << QByteArrayList{a}

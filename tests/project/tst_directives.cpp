@@ -4,6 +4,7 @@
 #include "severity.h"
 #include "textpositions.h"
 
+#include <QRandomGenerator>
 #include <QtTest>
 
 namespace {
@@ -57,6 +58,8 @@ private slots:
     void shouldHideFaults();
     void shouldFindTheSameInUtf8_data();
     void shouldFindTheSameInUtf8();
+    void shouldHideWhatAWalkInTextOrderHides_data();
+    void shouldHideWhatAWalkInTextOrderHides();
 };
 
 void DirectivesTest::shouldReadDirectives_data()
@@ -220,6 +223,92 @@ void DirectivesTest::shouldFindTheSameInUtf8()
              (TextPoint{last, positions.lineColumnAt(last), positions.codePointOffset(last)}));
     QCOMPARE(fromText.last().after,
              (TextPoint{after, positions.lineColumnAt(after), positions.codePointOffset(after)}));
+}
+
+namespace {
+
+bool isBefore(const LineColumn &a, const LineColumn &b)
+{
+    return a.line < b.line || (a.line == b.line && a.column < b.column);
+}
+
+// The rules as they read: every directive in text order, the first
+// brackwise-disable-file, -line or -next-line that covers the fault winning,
+// else the last brackwise-disable or -enable before it deciding.
+int hidingByWalk(const QVector<Directive> &directives, FaultKind kind, const LineColumn &at)
+{
+    int block = -1;
+    for (int i = 0; i < directives.size(); ++i) {
+        const Directive &d = directives.at(i);
+        if (!d.problem.isEmpty() || !d.covers(kind))
+            continue;
+        if (d.form == Directive::DisableFile ||
+            (d.form == Directive::DisableLine && d.start.at.line == at.line) ||
+            (d.form == Directive::DisableNextLine && d.after.at.line + 1 == at.line))
+            return i;
+        if (d.form == Directive::Disable && isBefore(d.start.at, at))
+            block = i;
+        if (d.form == Directive::Enable && isBefore(d.start.at, at))
+            block = -1;
+    }
+    return block;
+}
+
+// A page of random lines: faults of three kinds, directives of every form
+// with and without kinds, one with a misspelt kind, several on a line.
+QString randomPage(quint32 seed)
+{
+    const QStringList pieces{
+        "<p>",
+        "</b>",
+        "<foo>",
+        "<div>x</div>",
+        "<!-- brackwise-disable-next-line -->",
+        "<!-- brackwise-disable-next-line unknown-tag -->",
+        "<!-- brackwise-disable-line -->",
+        "<!-- brackwise-disable-line unclosed-element stray-closing-tag -->",
+        "<!-- brackwise-disable -->",
+        "<!-- brackwise-disable unknown-tag -->",
+        "<!-- brackwise-enable -->",
+        "<!-- brackwise-enable unknown-tag -->",
+        "<!-- brackwise-disable-file stray-closing-tag -->",
+        "<!-- brackwise-disable-line no-such-kind -->",
+    };
+    QRandomGenerator random(seed);
+    QString page;
+    for (int line = 0; line < 60; ++line) {
+        const int count = random.bounded(3);
+        for (int i = 0; i < count; ++i)
+            page += pieces.at(random.bounded(pieces.size())) + ' ';
+        page += '\n';
+    }
+    return page;
+}
+
+} // namespace
+
+void DirectivesTest::shouldHideWhatAWalkInTextOrderHides_data()
+{
+    QTest::addColumn<quint32>("seed");
+    for (quint32 seed = 1; seed <= 200; ++seed)
+        QTest::addRow("page %u", seed) << seed;
+}
+
+// The index the match uses against the walk it replaced, on many pages.
+void DirectivesTest::shouldHideWhatAWalkInTextOrderHides()
+{
+    QFETCH(quint32, seed);
+    const QString page = randomPage(seed);
+    const CheckResult result = checkMarkup(page, builtinSingleTags(), builtinDoubleTags());
+    const TextPositions positions(page);
+    const QVector<Directive> directives = findDirectives(page);
+
+    const DirectiveMatch match = matchDirectives(directives, result.faults, positions);
+
+    QVector<int> byWalk;
+    for (const Fault &fault : result.faults)
+        byWalk << hidingByWalk(directives, fault.kind, positions.lineColumnAt(fault.offset));
+    QCOMPARE(match.hiddenBy, byWalk);
 }
 
 QTEST_GUILESS_MAIN(DirectivesTest)
