@@ -58,6 +58,46 @@ template <typename Unit> bool isAnyOf(UnitView<Unit> name, std::initializer_list
     return false;
 }
 
+// The words that open a block whatever follows them, looked for by their
+// first letter: a template has a statement every few lines.
+template <typename Unit> bool opensBlock(UnitView<Unit> word)
+{
+    if (word.size < 2)
+        return false;
+    switch (char(word[0])) {
+    case 'a':
+        return isAnyOf(word, {"autoescape", "apply"});
+    case 'b':
+        return isAnyOf(word, {"blocktrans", "blocktranslate"});
+    case 'c':
+        return isAnyOf(word, {"call", "case", "capture", "cache"});
+    case 'e':
+        return isNamed(word, "embed");
+    case 'f':
+        return isAnyOf(word, {"for", "filter"});
+    case 'h':
+        return isNamed(word, "highlight");
+    case 'i':
+        return isAnyOf(word, {"if", "ifchanged", "ifequal", "ifnotequal"});
+    case 'l':
+        return isAnyOf(word, {"localize", "language", "localtime"});
+    case 'm':
+        return isNamed(word, "macro");
+    case 'p':
+        return isNamed(word, "paginate");
+    case 's':
+        return isAnyOf(word, {"spaceless", "sandbox"});
+    case 't':
+        return isAnyOf(word, {"tablerow", "timezone"});
+    case 'u':
+        return isNamed(word, "unless");
+    case 'w':
+        return isNamed(word, "with");
+    default:
+        return false;
+    }
+}
+
 // Whether the statement's contents hold the unit.
 template <typename Unit> bool holds(UnitView<Unit> contents, char ascii)
 {
@@ -85,52 +125,85 @@ template <typename Unit> UnitView<Unit> wordOf(UnitView<Unit> contents, int inde
 }
 
 // A statement {% word ... %} whose contents (between "{%" and "%}", the
-// whitespace control left out) start with word at its first letter.
+// whitespace control left out) start with word at its first letter. Looked
+// at by the word's first letter: a template has a statement every few lines.
 template <typename Unit>
 Tag<Unit> statementTag(UnitView<Unit> word, UnitView<Unit> contents, TemplateLanguage language)
 {
+    if (word.size < 2)
+        return {};
     if (word.size > 3 && word[0] == Unit('e') && word[1] == Unit('n') && word[2] == Unit('d'))
         return {Event::Close, word.mid(3, word.size - 3)};
-    if (isAnyOf(word, {"if", "for", "macro", "call", "filter", "with", "autoescape", "spaceless",
-                       "embed", "apply", "sandbox", "ifchanged", "ifequal", "ifnotequal",
-                       "blocktrans", "blocktranslate", "unless", "case", "capture", "tablerow",
-                       "paginate", "highlight", "cache", "localize", "language", "timezone",
-                       "localtime"}))
+    switch (char(word[0])) {
+    case 'b':
+        // {% block name %} holds its contents; Twig's {% block name value %}
+        // does not, and Jinja's scoped or required blocks do.
+        if (isNamed(word, "block")) {
+            const UnitView<Unit> third = wordOf(contents, 2);
+            const bool shortForm = third.size > 0 && !isAnyOf(third, {"scoped", "required"});
+            return {shortForm ? Event::None : Event::Open, word};
+        }
+        break;
+    case 's':
+        // {% set x %} ... {% endset %} holds a value; {% set x = y %} does not.
+        if (isNamed(word, "set"))
+            return {holds(contents, '=') ? Event::None : Event::Open, word};
+        break;
+    case 't':
+        // Jinja's, Nunjucks' and Twig's {% trans %} ... {% endtrans %}, also
+        // with values (trans a=b); Twig's {% trans 'x' %} and Django's
+        // {% trans "x" %} or {% trans var %} hold nothing.
+        if (isNamed(word, "trans")) {
+            const UnitView<Unit> second = wordOf(contents, 1);
+            const bool quoted =
+                second.size > 0 && (second[0] == Unit('\'') || second[0] == Unit('"'));
+            const bool block = language != TemplateLanguage::Django && !quoted;
+            return {block ? Event::Open : Event::None, word};
+        }
+        break;
+    case 'e':
+        if (isAnyOf(word, {"else", "elif", "elseif", "elsif", "empty"}))
+            return {Event::Middle, word};
+        break;
+    case 'p':
+        if (isNamed(word, "plural"))
+            return {Event::Middle, word};
+        break;
+    case 'w':
+        if (isNamed(word, "when"))
+            return {Event::Middle, word};
+        break;
+    default:
+        break;
+    }
+    if (opensBlock(word))
         return {Event::Open, word};
-    // {% block name %} holds its contents; Twig's {% block name value %} does
-    // not, and Jinja's scoped or required blocks do.
-    if (isNamed(word, "block")) {
-        const UnitView<Unit> third = wordOf(contents, 2);
-        const bool shortForm = third.size > 0 && !isAnyOf(third, {"scoped", "required"});
-        return {shortForm ? Event::None : Event::Open, word};
-    }
-    // {% set x %} ... {% endset %} holds a value; {% set x = y %} does not.
-    if (isNamed(word, "set"))
-        return {holds(contents, '=') ? Event::None : Event::Open, word};
-    // Jinja's, Nunjucks' and Twig's {% trans %} ... {% endtrans %}, also
-    // with values (trans a=b); Twig's {% trans 'x' %} and Django's
-    // {% trans "x" %} or {% trans var %} hold nothing.
-    if (isNamed(word, "trans")) {
-        const UnitView<Unit> second = wordOf(contents, 1);
-        const bool quoted = second.size > 0 && (second[0] == Unit('\'') || second[0] == Unit('"'));
-        const bool block = language != TemplateLanguage::Django && !quoted;
-        return {block ? Event::Open : Event::None, word};
-    }
-    if (isAnyOf(word, {"else", "elif", "elseif", "elsif", "empty", "plural", "when"}))
-        return {Event::Middle, word};
     return {};
 }
 
-// A Go action {{ word ... }}.
+// A Go action {{ word ... }}, looked at by the word's first letter.
 template <typename Unit> Tag<Unit> actionTag(UnitView<Unit> word)
 {
-    if (isAnyOf(word, {"if", "range", "with", "define", "block"}))
-        return {Event::Open, word};
-    if (isNamed(word, "end"))
-        return {Event::Close, {}};
-    if (isNamed(word, "else"))
-        return {Event::Middle, word};
-    return {};
+    if (word.size < 2)
+        return {};
+    switch (char(word[0])) {
+    case 'b':
+        return {isNamed(word, "block") ? Event::Open : Event::None, word};
+    case 'd':
+        return {isNamed(word, "define") ? Event::Open : Event::None, word};
+    case 'e':
+        if (isNamed(word, "end"))
+            return {Event::Close, {}};
+        return {isNamed(word, "else") ? Event::Middle : Event::None, word};
+    case 'i':
+        return {isNamed(word, "if") ? Event::Open : Event::None, word};
+    case 'r':
+        return {isNamed(word, "range") ? Event::Open : Event::None, word};
+    case 'w':
+        return {isNamed(word, "with") ? Event::Open : Event::None, word};
+    default:
+        return {};
+    }
 }
 
 // A Mustache or Handlebars tag {{...}}, its contents after "{{" and "~".

@@ -92,7 +92,9 @@ const char *brokenInvariant(const QString &text, const CheckResult &result)
     for (const Fault &fault : result.faults) {
         // A template tag starts at its own '{' or '<', and a raw block's
         // fault covers its opening alone.
-        if (fault.kind == FaultKind::UnclosedTemplateTag)
+        if (fault.kind == FaultKind::UnclosedTemplateTag ||
+            fault.kind == FaultKind::UnclosedTemplateBlock ||
+            fault.kind == FaultKind::StrayTemplateEnd)
             continue;
         if (text.at(fault.offset) != QLatin1Char('<'))
             return "fault does not start at '<'";
