@@ -148,32 +148,35 @@ private:
     }
 
     // What a construct does to the blocks: its contents are those between
-    // its markers and their whitespace control.
+    // its markers and their whitespace control. Most statements and actions
+    // are told by their first word alone.
     TemplateBlocks::Tag<Unit> blockTagOf(Blocks kind, const Construct &construct, int start,
                                          int end) const
     {
         int from = start + construct.open.size;
         int to = end - construct.close.size;
-        const auto isControl = [&](int at) {
-            return text[at] == Unit('-') || text[at] == Unit('+') || text[at] == Unit('~');
-        };
-        if (from < to && isControl(from))
+        if (from < to && isControl(text[from]))
             ++from;
-        if (from < to && isControl(to - 1))
+        if (from < to && isControl(text[to - 1]))
             --to;
-        const UnitView<Unit> contents = text.mid(from, to - from);
         if (kind == Blocks::Sections)
-            return TemplateBlocks::sectionTag(contents);
-        int word = from;
-        while (word < to && isWhiteSpace(text[word]))
-            ++word;
-        int wordEnd = word;
-        while (wordEnd < to && isLetter(text[wordEnd]))
+            return TemplateBlocks::sectionTag(text.mid(from, to - from));
+        const Unit *at = text.data + from;
+        const Unit *limit = text.data + to;
+        while (at < limit && isWhiteSpace(*at))
+            ++at;
+        const Unit *wordEnd = at;
+        while (wordEnd < limit && isLetter(*wordEnd))
             ++wordEnd;
-        const UnitView<Unit> name = text.mid(word, wordEnd - word);
+        const UnitView<Unit> word{at, int(wordEnd - at)};
         if (kind == Blocks::Actions)
-            return TemplateBlocks::actionTag(name);
-        return TemplateBlocks::statementTag(name, text.mid(word, to - word), language);
+            return TemplateBlocks::actionTag(word);
+        return TemplateBlocks::statementTag(word, UnitView<Unit>{at, int(limit - at)}, language);
+    }
+
+    static bool isControl(Unit unit)
+    {
+        return unit == Unit('-') || unit == Unit('+') || unit == Unit('~');
     }
 
     // Where the construct whose contents start at from ends, or -1.
