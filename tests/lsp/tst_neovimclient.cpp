@@ -29,40 +29,62 @@ QString fixturePath(const QString &name)
     return QStringLiteral(LSP_FIXTURES_DIR "/") + name;
 }
 
+struct EditorRun
+{
+    bool finished = false; // ended by itself, not by a signal or the guard
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+// Headless Neovim with arguments in workingDirectory; its state and cache go
+// there too, so that nothing lands in the home folder.
+EditorRun runHeadless(const QStringList &arguments, QProcessEnvironment environment,
+                      const QString &workingDirectory)
+{
+    environment.insert("XDG_STATE_HOME", workingDirectory + "/state");
+    environment.insert("XDG_CACHE_HOME", workingDirectory + "/cache");
+    QProcess editor;
+    editor.setProcessEnvironment(environment);
+    editor.setWorkingDirectory(workingDirectory);
+    editor.start(findTool("nvim"), QStringList{"--headless"} + arguments);
+    EditorRun run;
+    if (!editor.waitForStarted(hangGuardMs))
+        return run;
+    editor.closeWriteChannel();
+    run.finished =
+        editor.waitForFinished(hangGuardMs) && editor.exitStatus() == QProcess::NormalExit;
+    if (!run.finished) {
+        editor.kill();
+        editor.waitForFinished();
+    }
+    run.exitCode = editor.exitCode();
+    run.out = editor.readAllStandardOutput();
+    run.err = editor.readAllStandardError();
+    return run;
+}
+
 } // namespace
 
 void TestNeovimClient::shouldShowDiagnosticsThatFollowEditsAndStopCleanly()
 {
     BRACKWISE_REQUIRE_TOOL("nvim", "neovim");
-    const QString nvim = findTool("nvim");
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString page = dir.filePath("page.html");
     QVERIFY(QFile::copy(fixturePath("page.html"), page));
 
-    QProcess editor;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("BRACKWISE_LSP", BRACKWISE_LSP_PATH);
     environment.insert("BRACKWISE_PAGE", page);
-    environment.insert("XDG_STATE_HOME", dir.filePath("state")); // no log in the home folder
-    environment.insert("XDG_CACHE_HOME", dir.filePath("cache"));
-    editor.setProcessEnvironment(environment);
-    editor.setWorkingDirectory(dir.path());
-    editor.start(nvim, {"--headless", "-u", "NONE", "-i", "NONE", "-n", "-c",
-                        "luafile " + fixturePath("neovim-client.lua")});
-    QVERIFY(editor.waitForStarted(hangGuardMs));
-    editor.closeWriteChannel();
-    const bool finished = editor.waitForFinished(hangGuardMs);
-    const QByteArray out = editor.readAllStandardOutput();
-    const QByteArray err = editor.readAllStandardError();
-    if (!finished)
-        editor.kill();
-    QVERIFY2(finished, out + err);
-    QVERIFY2(editor.exitStatus() == QProcess::NormalExit && editor.exitCode() == 0,
-             (out + err).constData());
-    QVERIFY2(out.contains("line inserted: ") && out.contains("odd tags added: ") &&
-                 out.contains("server exit status: 0"),
-             out.constData());
+    const EditorRun run = runHeadless(
+        {"-u", "NONE", "-i", "NONE", "-n", "-c", "luafile " + fixturePath("neovim-client.lua")},
+        environment, dir.path());
+    QVERIFY2(run.finished, run.out + run.err);
+    QVERIFY2(run.exitCode == 0, (run.out + run.err).constData());
+    QVERIFY2(run.out.contains("line inserted: ") && run.out.contains("odd tags added: ") &&
+                 run.out.contains("server exit status: 0"),
+             run.out.constData());
 }
 
 // Where a server is put for the recipe to find: none, the built one, or one
@@ -130,28 +152,17 @@ void TestNeovimClient::shouldStartTheServerTheRecipeFinds()
     if (inVariable != Server::None)
         environment.insert("BRACKWISE_LSP", dir.filePath("variable/brackwise-lsp"));
     environment.insert("PATH", dir.filePath("bin") + ':' + environment.value("PATH"));
-    environment.insert("XDG_STATE_HOME", dir.filePath("state"));
-    environment.insert("XDG_CACHE_HOME", dir.filePath("cache"));
-    QProcess editor;
-    editor.setProcessEnvironment(environment);
-    editor.setWorkingDirectory(dir.path());
-    editor.start(findTool("nvim"), {"--headless", "-u", recipe, "-i", "NONE", "-n", "page.html",
-                                    "-c", "luafile " + fixturePath("neovim-recipe-probe.lua")});
-    QVERIFY(editor.waitForStarted(hangGuardMs));
-    editor.closeWriteChannel();
-    const bool finished = editor.waitForFinished(hangGuardMs);
-    const QByteArray out = editor.readAllStandardOutput();
-    const QByteArray err = editor.readAllStandardError();
-    if (!finished)
-        editor.kill();
-    QVERIFY2(finished, out + err);
+    const EditorRun run = runHeadless({"-u", recipe, "-i", "NONE", "-n", "page.html", "-c",
+                                       "luafile " + fixturePath("neovim-recipe-probe.lua")},
+                                      environment, dir.path());
+    QVERIFY2(run.finished, run.out + run.err);
 
     if (checked) {
-        QCOMPARE(out, QByteArray("diagnostics: 2:16 unknown-tag, 3:9 stray-closing-tag\n"));
+        QCOMPARE(run.out, QByteArray("diagnostics: 2:16 unknown-tag, 3:9 stray-closing-tag\n"));
     } else {
-        QCOMPARE(out, QByteArray("diagnostics: \n"));
-        QVERIFY2(err.contains("Spawning language server with cmd: `brackwise-lsp` failed"),
-                 err.constData());
+        QCOMPARE(run.out, QByteArray("diagnostics: \n"));
+        QVERIFY2(run.err.contains("Spawning language server with cmd: `brackwise-lsp` failed"),
+                 run.err.constData());
     }
 }
 
