@@ -33,11 +33,13 @@ QString checkProgram()
 }
 
 CheckRun runProgram(const QString &program, const QStringList &arguments, const QByteArray &input,
-                    const QString &workingDirectory)
+                    const QString &workingDirectory, const QProcessEnvironment &environment)
 {
     QProcess process;
     if (!workingDirectory.isEmpty())
         process.setWorkingDirectory(workingDirectory);
+    if (!environment.isEmpty())
+        process.setProcessEnvironment(environment);
     process.start(program, arguments);
     if (!process.waitForStarted(hangGuardMs))
         return CheckRun();

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 
@@ -20,10 +21,12 @@ struct CheckRun
 QString checkProgram();
 
 // Runs any program with arguments in workingDirectory (the current one when
-// empty), feeding input to its standard input.
+// empty), feeding input to its standard input, in environment (this
+// process's own when empty).
 CheckRun runProgram(const QString &program, const QStringList &arguments,
                     const QByteArray &input = QByteArray(),
-                    const QString &workingDirectory = QString());
+                    const QString &workingDirectory = QString(),
+                    const QProcessEnvironment &environment = QProcessEnvironment());
 
 // Runs the program with arguments, feeding input to its standard input.
 CheckRun runCheck(const QStringList &arguments, const QByteArray &input = QByteArray(),

@@ -1,5 +1,5 @@
-#include <QProcess>
-#include <QProcessEnvironment>
+#include "checkprocess.h"
+
 #include <QtTest>
 
 // The window's command line as a person meets it: brackwise --help and
@@ -20,32 +20,13 @@ namespace {
 
 const QByteArray tryHelp = "Try 'brackwise --help' for more information.\n";
 
-struct Answer
-{
-    bool finished = false;
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-Answer runWithoutDisplay(const QStringList &arguments)
+CheckRun runWithoutDisplay(const QStringList &arguments)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
         environment.remove(QString::fromLatin1(name));
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(BRACKWISE_WINDOW_PATH), arguments);
-    Answer answer;
-    answer.finished =
-        process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit;
-    if (!answer.finished) {
-        process.kill();
-        process.waitForFinished();
-    }
-    answer.exitCode = process.exitCode();
-    answer.out = process.readAllStandardOutput();
-    answer.err = process.readAllStandardError();
+    CheckRun answer = runProgram(QStringLiteral(BRACKWISE_WINDOW_PATH), arguments, QByteArray(),
+                                 QString(), environment);
 #ifdef Q_OS_WIN
     // The window's standard streams are in text mode there, as a console's.
     answer.out.replace("\r\n", "\n");
@@ -92,7 +73,7 @@ void WindowCommandLineTest::shouldAnswerWithoutDisplay()
     QFETCH(QByteArray, outStart);
     QFETCH(QByteArray, err);
 
-    const Answer answer = runWithoutDisplay(arguments);
+    const CheckRun answer = runWithoutDisplay(arguments);
 
     QVERIFY2(answer.finished, answer.err.constData());
     QCOMPARE(answer.err, err);
