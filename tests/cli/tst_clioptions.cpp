@@ -538,8 +538,8 @@ void TestCliOptions::shouldWriteWholeOutputToFile()
     const QString outputFile = dir.filePath("output.txt");
     QProcess process;
     process.setStandardOutputFile(outputFile);
-    process.start(checkProgram(), {bigPage});
-    QVERIFY(process.waitForFinished(120000));
+    QVERIFY(startProgram(process, checkProgram(), {bigPage}));
+    QVERIFY2(process.waitForFinished(120000), qPrintable(process.errorString()));
 
     QCOMPARE(process.exitCode(), 0); // warnings only
     QFile written(outputFile);
@@ -618,8 +618,8 @@ CheckRun runWithColourSettings(const QStringList &arguments, const QStringList &
             word = "'" + word + "'";
         // Standard error to a file, so the terminal shows the report alone.
         process.start("script", {"-qec", command.join(' ') + " 2>/dev/null", "/dev/null"});
-    } else {
-        process.start(checkProgram(), arguments);
+    } else if (!startProgram(process, checkProgram(), arguments)) {
+        return CheckRun();
     }
     CheckRun run;
     process.closeWriteChannel();

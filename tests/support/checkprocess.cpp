@@ -1,7 +1,9 @@
 #include "checkprocess.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 namespace {
@@ -9,13 +11,25 @@ namespace {
 // Only a guard against a hanging program, never a measure of speed.
 const int hangGuardMs = 120000;
 
+// Says, in the test's log, why a run did not finish: a program that would
+// not start, that hung or that crashed.
+void warnUnfinished(const QProcess &process, const char *what, qint64 waitedMs)
+{
+    qWarning("%s: %s after %lld ms: error %d, state %d, %s", qPrintable(process.program()), what,
+             waitedMs, int(process.error()), int(process.state()),
+             qPrintable(process.errorString()));
+}
+
 CheckRun finish(QProcess &process)
 {
     CheckRun run;
+    QElapsedTimer waited;
+    waited.start();
     const bool ended = process.waitForFinished(hangGuardMs);
     run.crashed = ended && process.exitStatus() == QProcess::CrashExit;
     run.finished = ended && !run.crashed;
     if (!run.finished) {
+        warnUnfinished(process, "did not finish", waited.elapsed());
         process.kill();
         process.waitForFinished();
     }
@@ -26,6 +40,24 @@ CheckRun finish(QProcess &process)
 }
 
 } // namespace
+
+bool startProgram(QProcess &process, const QString &program, const QStringList &arguments)
+{
+    process.start(program, arguments);
+    if (process.waitForStarted(hangGuardMs))
+        return true;
+#ifdef Q_OS_WIN
+    if (process.error() == QProcess::FailedToStart && QFileInfo::exists(program)) {
+        qWarning("%s could not be started (%s); starting it once more", qPrintable(program),
+                 qPrintable(process.errorString()));
+        process.start(program, arguments);
+        if (process.waitForStarted(hangGuardMs))
+            return true;
+    }
+#endif
+    warnUnfinished(process, "did not start", 0);
+    return false;
+}
 
 QString checkProgram()
 {
@@ -40,8 +72,7 @@ CheckRun runProgram(const QString &program, const QStringList &arguments, const 
         process.setWorkingDirectory(workingDirectory);
     if (!environment.isEmpty())
         process.setProcessEnvironment(environment);
-    process.start(program, arguments);
-    if (!process.waitForStarted(hangGuardMs))
+    if (!startProgram(process, program, arguments))
         return CheckRun();
     process.write(input);
     process.closeWriteChannel();
@@ -58,8 +89,7 @@ CheckRun runCheckOnInputFile(const QStringList &arguments, const QString &inputF
 {
     QProcess process;
     process.setStandardInputFile(inputFileName);
-    process.start(checkProgram(), arguments);
-    if (!process.waitForStarted(hangGuardMs))
+    if (!startProgram(process, checkProgram(), arguments))
         return CheckRun();
     return finish(process);
 }

@@ -20,6 +20,14 @@ struct CheckRun
 
 QString checkProgram();
 
+// Starts program with arguments in process, set up as the caller wants it,
+// and waits until it runs; false, with the reason in the test's log, when it
+// does not start. Under Wine, creating a process fails now and then, about
+// once in several thousand starts, with "Internal error" (Windows' error
+// 1359) before the program has run at all; such a start is made once more,
+// and said so.
+bool startProgram(QProcess &process, const QString &program, const QStringList &arguments);
+
 // Runs any program with arguments in workingDirectory (the current one when
 // empty), feeding input to its standard input, in environment (this
 // process's own when empty).

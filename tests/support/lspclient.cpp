@@ -1,5 +1,7 @@
 #include "lspclient.h"
 
+#include "checkprocess.h"
+
 #include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QUrl>
@@ -31,8 +33,7 @@ QString lspProgram()
 
 LspClient::LspClient(const QStringList &arguments, const QString &program)
 {
-    process.start(program, arguments);
-    process.waitForStarted(hangGuardMs);
+    startProgram(process, program, arguments);
 }
 
 LspClient::~LspClient()
