@@ -391,6 +391,11 @@ void TestCliOptions::shouldMeetWhatUsersExpect()
     QFETCH(int, status);
     QFETCH(QByteArray, out);
     QFETCH(QByteArray, err);
+#ifdef Q_OS_WIN
+    if (onTerminal)
+        QSKIP("the terminal is a pseudo-terminal of util-linux's script, a program of the Linux "
+              "host that Wine cannot start");
+#endif
     const QString tree = workIn(QTest::currentDataTag(), QByteArray());
     QVERIFY(writeFile(tree + "/a.html", "<div><div><foo>\n"));
     QVERIFY(writeFile(tree + "/brackwise.toml", "extend-double-tags = [\"widget\"]\n"));
