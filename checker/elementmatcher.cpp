@@ -31,16 +31,6 @@ template <typename Unit> bool isCustomElementName(UnitView<Unit> name)
     return std::find(name.begin(), name.end(), Unit('-')) != name.end();
 }
 
-template <typename Unit> bool isNamed(UnitView<Unit> name, const char *ascii)
-{
-    int i = 0;
-    for (; ascii[i]; ++i) {
-        if (i == name.size || name[i] != Unit(uchar(ascii[i])))
-            return false;
-    }
-    return i == name.size;
-}
-
 // A Vue component: a name with a capital first letter, or one of Vue's own
 // components written in lower case.
 template <typename Unit> bool isComponentName(UnitView<Unit> name)
@@ -50,7 +40,7 @@ template <typename Unit> bool isComponentName(UnitView<Unit> name)
     if (name[0] >= Unit('A') && name[0] <= Unit('Z'))
         return true;
     for (const char *builtIn : {"component", "transition", "teleport", "suspense"}) {
-        if (isNamed(name, builtIn))
+        if (equalsAscii(name, builtIn))
             return true;
     }
     return false;

@@ -41,12 +41,7 @@ template <typename Unit> bool isSpace(Unit unit)
 
 template <typename Unit> bool isNamed(UnitView<Unit> name, const char *ascii)
 {
-    int i = 0;
-    for (; ascii[i]; ++i) {
-        if (i == name.size || name[i] != Unit(uchar(ascii[i])))
-            return false;
-    }
-    return i == name.size;
+    return equalsAscii(name, ascii);
 }
 
 template <typename Unit> bool isAnyOf(UnitView<Unit> name, std::initializer_list<const char *> words)
@@ -296,18 +291,9 @@ private:
 
     void record(FaultKind kind, int start, int end)
     {
-        recordFault(result, kind, start, end - start, textOf(text.mid(start, end - start)));
+        recordFault(result, kind, start, end - start, stringOf(text.mid(start, end - start)));
         result.appendedSpans.append(
             {SpanStyle::Error, start, end - start, int(result.faults.size()) - 1});
-    }
-
-    static QString textOf(UnitView<char16_t> units)
-    {
-        return QString(reinterpret_cast<const QChar *>(units.data), units.size);
-    }
-    static QString textOf(UnitView<uchar> units)
-    {
-        return QString::fromUtf8(reinterpret_cast<const char *>(units.data), units.size);
     }
 
     UnitView<Unit> text;

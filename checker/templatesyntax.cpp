@@ -368,15 +368,7 @@ private:
         return to;
     }
 
-    QString statementText(int from, int end) const { return textOf(text.mid(from, end - from)); }
-    static QString textOf(UnitView<char16_t> units)
-    {
-        return QString(reinterpret_cast<const QChar *>(units.data), units.size);
-    }
-    static QString textOf(UnitView<uchar> units)
-    {
-        return QString::fromUtf8(reinterpret_cast<const char *>(units.data), units.size);
-    }
+    QString statementText(int from, int end) const { return stringOf(text.mid(from, end - from)); }
 
     // A construct without its end: blanked and marked to `to`.
     void unclosed(int at, int to, const QString &opening)
