@@ -127,9 +127,11 @@ public:
             skipBinary(report);
             return !out.failed();
         }
-        if (!report.output.isEmpty()) {
+        if (!report.output.isEmpty() || report.largeEntry) {
             out.write(entriesPrinted == 0 ? format.firstEntryPrefix() : format.entrySeparator());
             out.write(report.output);
+            if (report.largeEntry)
+                report.largeEntry->write([this](QByteArray &&piece) { out.write(piece); });
             ++entriesPrinted;
         }
         tally.add(report);

@@ -19,6 +19,10 @@
 
 namespace {
 
+// Pages with more faults are written piece by piece in their turn; fewer are
+// formatted on the checking thread, which makes the most of every core.
+const int largeEntryFaults = 50'000;
+
 QString tr(const char *text)
 {
     return QCoreApplication::translate("brackwise-check", text);
@@ -97,20 +101,40 @@ FileReport checkInput(const Input &input, const FileSettings &settings, const Re
     report.faultCount = int(
         std::count_if(listedSuppressions.begin(), listedSuppressions.end(),
                       [](const FaultSuppression &s) { return s.kind == FaultSuppression::None; }));
-    const ReportFormat &writer = reportFormat(choice.format, choice.coloured);
-    const FaultDetails details{settings.severity, choice.includeSuppressed
-                                                      ? listedSuppressions
-                                                      : QVector<FaultSuppression>()};
-    const FaultPoints points(std::move(page.points));
-    const FaultPositions &positions =
-        asBytes ? static_cast<const FaultPositions &>(points) : *textPositions;
-    std::optional<ByteColumns> byteColumns;
+    auto entry = std::make_shared<LargeEntry>();
+    entry->writer = &reportFormat(choice.format, choice.coloured);
+    entry->path = input.path;
+    entry->severity = &settings.severity;
+    if (choice.includeSuppressed)
+        entry->suppressions = listedSuppressions;
+    if (asBytes)
+        entry->points.emplace(std::move(page.points));
+    else
+        entry->textPositions = std::move(textPositions);
+    const FaultPositions &positions = entry->positions();
     if (choice.byteColumns && asBytes)
-        byteColumns.emplace(listed, bytes.data(), bytes.size(), positions);
+        entry->byteColumns.emplace(listed, bytes.data(), bytes.size(), positions);
     else if (choice.byteColumns)
-        byteColumns.emplace(listed, text, positions);
-    report.output = writer.fileEntry(
-        input.path, listed,
-        byteColumns ? static_cast<const FaultPositions &>(*byteColumns) : positions, details);
+        entry->byteColumns.emplace(listed, text, positions);
+    entry->faults = std::move(page.faults);
+    if (entry->faults.size() > largeEntryFaults) {
+        report.largeEntry = std::move(entry);
+        return report;
+    }
+    report.output = joinedPieces([&](const EntrySink &sink) { entry->write(sink); });
     return report;
+}
+
+const FaultPositions &LargeEntry::positions() const
+{
+    if (byteColumns)
+        return *byteColumns;
+    if (points)
+        return *points;
+    return *textPositions;
+}
+
+void LargeEntry::write(const EntrySink &sink) const
+{
+    writer->writeFileEntry(path, faults, positions(), FaultDetails{*severity, suppressions}, sink);
 }

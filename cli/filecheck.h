@@ -5,11 +5,34 @@
 #include "reportformat.h"
 #include "templatelanguage.h"
 
+#include "bytecolumns.h"
+#include "faultpoints.h"
+#include "textpositions.h"
+
 #include <QByteArray>
 #include <QString>
+#include <memory>
 #include <optional>
 
 struct FileSettings;
+
+// The faults of a page with more of them than are worth holding formatted,
+// and all it takes to format them: written piece by piece when the page's
+// turn comes, so that memory holds the faults, not their report too.
+struct LargeEntry
+{
+    const ReportFormat *writer = nullptr;
+    QString path;
+    QVector<Fault> faults;
+    QVector<FaultSuppression> suppressions; // empty, or one per fault
+    const SeverityTable *severity = nullptr;
+    std::optional<FaultPoints> points;          // of a check of UTF-8 bytes
+    std::optional<TextPositions> textPositions; // of a check of decoded text
+    std::optional<ByteColumns> byteColumns;     // with --column-unit byte
+
+    const FaultPositions &positions() const;
+    void write(const EntrySink &sink) const;
+};
 
 // What the output needs of one checked input; the text itself is gone.
 struct FileReport
@@ -23,6 +46,7 @@ struct FileReport
     int errorCount = 0;
     int warningCount = 0;         // reported or not
     QByteArray output;            // the faults, formatted
+    std::shared_ptr<const LargeEntry> largeEntry; // instead, for a page of very many faults
     QString baselineFile;         // the baseline that holds the file
     QString baselineKey;          // the file's key in it; empty for standard input
     Baseline::Counts unbaselined; // the faults a baseline would count

@@ -54,16 +54,29 @@ QByteArray GitlabReport::fileEntry(const QString &path, const QVector<Fault> &fa
                                    const FaultPositions &positions,
                                    const FaultDetails &details) const
 {
+    return joinedPieces(
+        [&](const EntrySink &sink) { writeFileEntry(path, faults, positions, details, sink); });
+}
+
+void GitlabReport::writeFileEntry(const QString &path, const QVector<Fault> &faults,
+                                  const FaultPositions &positions, const FaultDetails &details,
+                                  const EntrySink &sink) const
+{
     // GitLab names files with '/', on Windows runners too, and so do the
     // fingerprints, which then stay the same on every system.
     const QString repositoryPath = QDir::fromNativeSeparators(path);
     QHash<QPair<int, QString>, int> seen; // faults so far of each kind and tag
     JsonWriter json(JsonWriter::Strings::AsQtWrites);
-    for (const Fault &fault : faults) {
+    for (int i = 0; i < faults.size(); ++i) {
+        const Fault &fault = faults.at(i);
         const int rank = seen[qMakePair(int(fault.kind), fault.tag)]++;
         const int line = positions.lineColumnAt(fault.offset).line;
         json.nextLine();
         writeIssue(json, repositoryPath, fault, details.isWarning(fault.kind), line, rank);
+        if ((i + 1) % faultsPerEntryPiece == 0)
+            sink(json.take());
     }
-    return json.take();
+    QByteArray rest = json.take();
+    if (!rest.isEmpty())
+        sink(std::move(rest));
 }

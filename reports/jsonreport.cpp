@@ -34,15 +34,26 @@ void writeFault(JsonWriter &json, const Fault &fault, const FaultPositions &posi
 QByteArray JsonReport::fileEntry(const QString &path, const QVector<Fault> &faults,
                                  const FaultPositions &positions, const FaultDetails &details) const
 {
+    return joinedPieces(
+        [&](const EntrySink &sink) { writeFileEntry(path, faults, positions, details, sink); });
+}
+
+void JsonReport::writeFileEntry(const QString &path, const QVector<Fault> &faults,
+                                const FaultPositions &positions, const FaultDetails &details,
+                                const EntrySink &sink) const
+{
     JsonWriter json(JsonWriter::Strings::AsQtWrites);
     json.beginObject();
     json.key(QLatin1String("faults"));
     json.beginArray();
-    for (const Fault &fault : faults)
-        writeFault(json, fault, positions, details.isWarning(fault.kind));
+    for (int i = 0; i < faults.size(); ++i) {
+        writeFault(json, faults.at(i), positions, details.isWarning(faults.at(i).kind));
+        if ((i + 1) % faultsPerEntryPiece == 0)
+            sink(json.take());
+    }
     json.endArray();
     json.key(QLatin1String("path"));
     json.value(path);
     json.endObject();
-    return json.take();
+    sink(json.take());
 }

@@ -31,6 +31,13 @@ const FormatWriter formatWriters[] = {
 
 } // namespace
 
+QByteArray joinedPieces(const std::function<void(const EntrySink &)> &write)
+{
+    QByteArray joined;
+    write([&joined](QByteArray &&piece) { joined += piece; });
+    return joined;
+}
+
 const ReportFormat &reportFormat(OutputFormat format, bool coloured)
 {
     if (format == OutputFormat::Text && coloured)

@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QVector>
+#include <functional>
 
 enum class OutputFormat { Text, Json, Sarif, Checkstyle, Gitlab, Github };
 
@@ -30,6 +31,15 @@ struct FaultDetails
     FaultSuppression suppressionOf(int fault) const { return suppressions.value(fault); }
 };
 
+// Takes the pieces of a file's entry in turn.
+using EntrySink = std::function<void(QByteArray &&piece)>;
+
+// How many faults a piece of an entry holds.
+const int faultsPerEntryPiece = 4096;
+
+// The pieces of an entry joined: what fileEntry gives.
+QByteArray joinedPieces(const std::function<void(const EntrySink &)> &write);
+
 // One output format of brackwise-check. A document is written piece by
 // piece, so that a large tree streams:
 //   documentStart, then for every file that gives an entry
@@ -46,6 +56,18 @@ public:
     virtual QByteArray fileEntry(const QString &path, const QVector<Fault> &faults,
                                  const FaultPositions &positions,
                                  const FaultDetails &details) const = 0;
+    // The same entry in pieces, each handed to sink as soon as it is
+    // written, so that a page of a million faults is never held formatted
+    // whole: the pieces joined are fileEntry's bytes. A format that writes
+    // no such pieces hands over its whole entry, when it has one.
+    virtual void writeFileEntry(const QString &path, const QVector<Fault> &faults,
+                                const FaultPositions &positions, const FaultDetails &details,
+                                const EntrySink &sink) const
+    {
+        QByteArray entry = fileEntry(path, faults, positions, details);
+        if (!entry.isEmpty())
+            sink(std::move(entry));
+    }
     virtual QByteArray firstEntryPrefix() const { return QByteArray(); }
     virtual QByteArray entrySeparator() const { return QByteArray(); }
     virtual QByteArray documentEnd(const QVector<UnreadablePath> &unreadable) const

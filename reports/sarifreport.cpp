@@ -207,8 +207,16 @@ QByteArray SarifReport::fileEntry(const QString &path, const QVector<Fault> &fau
                                   const FaultPositions &positions,
                                   const FaultDetails &details) const
 {
+    return joinedPieces(
+        [&](const EntrySink &sink) { writeFileEntry(path, faults, positions, details, sink); });
+}
+
+void SarifReport::writeFileEntry(const QString &path, const QVector<Fault> &faults,
+                                 const FaultPositions &positions, const FaultDetails &details,
+                                 const EntrySink &sink) const
+{
     if (faults.isEmpty())
-        return QByteArray();
+        return;
     const QByteArray artifact = artifactLocation(path);
     JsonWriter json(JsonWriter::Strings::AsQtWrites);
     for (int i = 0; i < faults.size(); ++i) {
@@ -216,8 +224,12 @@ QByteArray SarifReport::fileEntry(const QString &path, const QVector<Fault> &fau
         json.nextLine();
         writeResult(json, fault, artifact, positions, details.isWarning(fault.kind),
                     details.suppressionOf(i));
+        if ((i + 1) % faultsPerEntryPiece == 0)
+            sink(json.take());
     }
-    return json.take();
+    QByteArray rest = json.take();
+    if (!rest.isEmpty())
+        sink(std::move(rest));
 }
 
 QByteArray SarifReport::documentEnd(const QVector<UnreadablePath> &unreadable) const

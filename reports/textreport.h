@@ -14,6 +14,9 @@ public:
     QByteArray fileEntry(const QString &path, const QVector<Fault> &faults,
                          const FaultPositions &positions,
                          const FaultDetails &details) const override;
+    void writeFileEntry(const QString &path, const QVector<Fault> &faults,
+                        const FaultPositions &positions, const FaultDetails &details,
+                        const EntrySink &sink) const override;
 
 private:
     void appendMessage(QByteArray &lines, const Fault &fault) const;

@@ -42,6 +42,9 @@ private slots:
     void shouldKeepGitlabFingerprintsAcrossUnrelatedEdits_data();
     void shouldKeepGitlabFingerprintsAcrossUnrelatedEdits();
 
+    void shouldWriteAPageOfVeryManyFaultsInEveryFormat_data();
+    void shouldWriteAPageOfVeryManyFaultsInEveryFormat();
+
 private:
     QTemporaryDir dir;
 };
@@ -583,6 +586,40 @@ void TestCliReports::shouldKeepGitlabFingerprintsAcrossUnrelatedEdits()
         QSet<QString>(originalPrints.begin(), originalPrints.end())
             .intersect(QSet<QString>(editedPrints.begin(), editedPrints.end()));
     QCOMPARE(shared.size(), sameFingerprints ? 4 : 0);
+}
+
+void TestCliReports::shouldWriteAPageOfVeryManyFaultsInEveryFormat_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<bool>("hasColumns");
+
+    QTest::newRow("json") << "json" << true;
+    QTest::newRow("sarif") << "sarif" << true;
+    QTest::newRow("checkstyle") << "checkstyle" << true;
+    QTest::newRow("gitlab") << "gitlab" << false;
+    QTest::newRow("github") << "github" << true;
+}
+
+// A page of 60,000 faults is written in pieces when its turn comes, between
+// pages written whole: the document is the one the text output tells.
+void TestCliReports::shouldWriteAPageOfVeryManyFaultsInEveryFormat()
+{
+    QFETCH(QString, format);
+    QFETCH(bool, hasColumns);
+    const QString site = dir.filePath("many faults");
+    QVERIFY(writeFile(site + "/a.html", "<p>\n"));
+    QVERIFY(writeFile(site + "/b.html", QByteArray("<foo> <div>\n").repeated(30000)));
+    QVERIFY(writeFile(site + "/c.html", "</b>\n"));
+
+    const CheckRun text = runCheck({"-j", "3", site});
+    const CheckRun report = runCheck({"--format", format, "-j", "3", site});
+
+    QVERIFY(report.finished);
+    const QStringList textLines = textLinesOf("text", text.out);
+    QCOMPARE(textLines.size(), 60002);
+    QCOMPARE(shownTextLines(textLinesOf(format, report.out)),
+             hasColumns ? textLines : withoutColumns(textLines));
+    QCOMPARE(report.err, text.err);
 }
 
 QTEST_GUILESS_MAIN(TestCliReports)
