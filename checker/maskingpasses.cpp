@@ -44,12 +44,20 @@ public:
     }
 
     // Records the pass's marks and faults; returns the ranges it blanks.
-    std::vector<Range> run(const Delimiters &delimiters, CheckResult &result)
+    // With openToTheEnd, a construct without its closing marker is closed by
+    // the end of the text, as PHP's last instruction is.
+    std::vector<Range> run(const Delimiters &delimiters, CheckResult &result,
+                           bool openToTheEnd = false)
     {
         std::vector<Range> ranges;
         int s = indexOfMarker(delimiters.open, 0);
         while (s >= 0) {
             int e = indexOfMarker(delimiters.close, s);
+            if (e < 0 && openToTheEnd) {
+                ranges.push_back({s, text.size});
+                result.appendedSpans.append({delimiters.style, s, text.size - s, -1});
+                return ranges;
+            }
             if (e < 0) {
                 recordFault(result, delimiters.unclosedKind, s, text.size - s,
                             QString(delimiters.open.text));
@@ -149,7 +157,10 @@ BlankedRanges blankConstructs(UnitView<Unit> text, TemplateLanguage language, Ch
     BlankedRanges blanked(TemplateSyntax::blankTemplateSyntax(text, language, result));
     std::vector<Range> comments = DelimitedPass<Unit>(text, blanked).run(comment, result);
     blanked = unionOf(std::move(blanked), std::move(comments));
-    std::vector<Range> instructions = DelimitedPass<Unit>(text, blanked).run(instruction, result);
+    // PHP lets a file's last block of code run to its end without "?>".
+    std::vector<Range> instructions = DelimitedPass<Unit>(text, blanked)
+                                          .run(instruction, result,
+                                               language == TemplateLanguage::Php);
     return unionOf(std::move(blanked), std::move(instructions));
 }
 

@@ -261,6 +261,11 @@ void TemplateSyntaxTest::shouldLeaveOtherLanguagesSyntaxAsText_data()
     QTest::newRow("PHP as in plain HTML")
         << TemplateLanguage::Php << "<p class=\"<?= $c ?>\"><?php if ($a < $b): ?>x</p>"
         << QStringList();
+    QTest::newRow("PHP's last block of code may run to the end of the file")
+        << TemplateLanguage::Php << "<p>x</p>\n<?php\necho '</p>';\n" << QStringList();
+    QTest::newRow("in plain HTML it is an unclosed instruction")
+        << TemplateLanguage::None << "<p>x</p>\n<?php\necho '</p>';\n"
+        << QStringList{"unclosed-instruction 9+19 <?"};
     QTest::newRow("no self-closing outside Vue")
         << TemplateLanguage::Jinja << "<my-el />" << QStringList{"unclosed-element 0+7 <my-el>"};
 }

@@ -440,11 +440,19 @@ struct Run
                work.at(name) <= QLatin1Char('Z');
     }
 
-    void delimitedPass(const QString &open, const QString &close, SpanStyle style, FaultKind kind)
+    // With openToTheEnd (PHP's instructions), the end of the text closes a
+    // construct without its closing marker.
+    void delimitedPass(const QString &open, const QString &close, SpanStyle style, FaultKind kind,
+                       bool openToTheEnd = false)
     {
         int s = work.indexOf(open, 0);
         int e = s >= 0 ? work.indexOf(close, s) : -1;
         while (s >= 0) {
+            if (e < 0 && openToTheEnd) {
+                blank(s, work.size() - s);
+                result.appendedSpans.append({style, s, int(work.size()) - s, -1});
+                return;
+            }
             if (e < 0) {
                 fault(kind, s, work.size() - s, open, SpanStyle::Error);
                 blank(s, work.size() - s);
@@ -726,7 +734,8 @@ CheckResult referenceCheck(const QString &text, const QStringList &singleTags,
     run.delimitedPass(QStringLiteral("<!--"), QStringLiteral("-->"), SpanStyle::Comment,
                       FaultKind::UnclosedComment);
     run.delimitedPass(QStringLiteral("<?"), QStringLiteral("?>"), SpanStyle::Instruction,
-                      FaultKind::UnclosedInstruction);
+                      FaultKind::UnclosedInstruction,
+                      options.templateLanguage == TemplateLanguage::Php);
     run.rawTextPass();
     run.attributePass();
     run.singleTagPass();
