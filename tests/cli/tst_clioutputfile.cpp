@@ -5,7 +5,11 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <QDeadlineTimer>
+#include <QThread>
+
 #ifdef Q_OS_UNIX
+#include <csignal>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -28,6 +32,8 @@ private slots:
     void shouldWriteIntoAFifoWhereItIs();
     void shouldWriteIntoADeviceWhereItIs();
     void shouldWriteToTheFileStandardOutputGoesTo();
+    void shouldKeepEarlierFilesWhenInterrupted_data();
+    void shouldKeepEarlierFilesWhenInterrupted();
 
 private:
     QString makeTree(const Files &files);
@@ -236,6 +242,74 @@ void TestCliOutputFile::shouldWriteToTheFileStandardOutputGoesTo()
     QCOMPARE(filefixtures::readBytes(log), "earlier\n" + expectedReport);
 #else
     QSKIP("needs /dev/stdout");
+#endif
+}
+
+void TestCliOutputFile::shouldKeepEarlierFilesWhenInterrupted_data()
+{
+    QTest::addColumn<int>("signalNumber");
+
+#ifdef Q_OS_UNIX
+    QTest::newRow("Ctrl-C") << int(SIGINT);
+    QTest::newRow("terminated") << int(SIGTERM);
+    QTest::newRow("the terminal gone") << int(SIGHUP);
+#endif
+}
+
+namespace {
+
+// Whether the process has a file open in folder: the report it writes beside
+// the old one, named or not (Linux makes it as an unnamed file of the
+// folder). Without /proc, the process is given a moment.
+bool writesInto(qint64 pid, const QString &folder)
+{
+    const QString descriptors = QStringLiteral("/proc/%1/fd").arg(pid);
+    if (!QFileInfo(descriptors).isDir()) {
+        QThread::msleep(500);
+        return true;
+    }
+    for (const QFileInfo &fd : QDir(descriptors).entryInfoList(QDir::System | QDir::Files)) {
+        if (fd.symLinkTarget().startsWith(QFileInfo(folder).canonicalFilePath() + '/'))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+// A run stopped halfway, while it reads standard input after a.html, with
+// its report going to a file written beside the old one: the old report and
+// the old baseline are as they were.
+void TestCliOutputFile::shouldKeepEarlierFilesWhenInterrupted()
+{
+#ifdef Q_OS_UNIX
+    QFETCH(int, signalNumber);
+    const QString tree = makeTree({{"a.html", page},
+                                   {"brackwise.toml", ""},
+                                   {"report.txt", "the earlier report\n"},
+                                   {"brackwise-suppressions.json", "{\n}\n"}});
+    const QMap<QString, QByteArray> before = filefixtures::snapshot(tree);
+    QProcess process;
+    process.setWorkingDirectory(tree);
+    process.start(checkProgram(), {"--suppress-all", "-o", "report.txt", "a.html", "-"});
+    QVERIFY(process.waitForStarted());
+    process.write("<div>\n"); // and standard input stays open
+    QDeadlineTimer guard(60000);
+    while (!writesInto(process.processId(), tree) && !guard.hasExpired())
+        QThread::msleep(10);
+
+    ::kill(pid_t(process.processId()), signalNumber);
+    QVERIFY(process.waitForFinished(60000));
+
+    QCOMPARE(process.exitStatus(), QProcess::CrashExit);
+    QMap<QString, QByteArray> after = filefixtures::snapshot(tree);
+    for (const QString &name : after.keys()) { // what was being written may stay beside it
+        if (QFileInfo(name).fileName().startsWith("report.txt."))
+            after.remove(name);
+    }
+    QCOMPARE(after, before);
+#else
+    QSKIP("signals of POSIX");
 #endif
 }
 

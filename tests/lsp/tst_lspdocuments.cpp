@@ -17,6 +17,7 @@ private slots:
     void shouldIgnoreInvalidChangeWhole();
     void shouldPublishOncePerDocumentForABurst();
     void shouldPublishEmptyListOnCloseAndForget();
+    void shouldStayFlatOverManyDocuments();
     void shouldCheckDocumentsByLanguageOrPath_data();
     void shouldCheckDocumentsByLanguageOrPath();
     void shouldCheckTemplatesInTheirLanguage_data();
@@ -311,6 +312,65 @@ void TestLspDocuments::shouldCheckDocumentsByLanguageOrPath()
     QCOMPARE(messages.size(), checked ? 2 : 1);
     if (checked)
         QCOMPARE(diagnosticLines(messages.first()).size(), 1);
+}
+
+namespace {
+
+// The server's resident memory in KB, as Linux tells it; 0 elsewhere.
+long residentKb(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    }
+    return 0;
+}
+
+// Opens and closes documents count at a time, reading every answer.
+bool openAndClose(LspClient &client, int first, int count, int &requestId)
+{
+    const int batch = 1000;
+    for (int done = 0; done < count; done += batch) {
+        QByteArray frames;
+        for (int i = first + done; i < first + done + batch; ++i) {
+            const QString uri = QStringLiteral("file:///flat/page%1.html").arg(i);
+            frames += LspClient::frame(openNotification(uri, "<p><foo>\n"));
+            frames += LspClient::frame(LspClient::notification(
+                "textDocument/didClose", {{"textDocument", QJsonObject{{"uri", uri}}}}));
+        }
+        client.sendRaw(frames);
+        client.send(LspClient::request(++requestId, "brackwise/none"));
+        if (client.messagesUntilResponse(requestId).isEmpty())
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+// Documents opened and closed leave nothing behind: after 100,000 of them
+// the server holds what it held after the first 10,000.
+void TestLspDocuments::shouldStayFlatOverManyDocuments()
+{
+#ifdef Q_OS_LINUX
+    LspClient client;
+    QVERIFY(client.initialize());
+    int requestId = 1;
+    QVERIFY(openAndClose(client, 0, 10000, requestId));
+    const long early = residentKb(client.processId());
+    QVERIFY(openAndClose(client, 10000, 90000, requestId));
+    const long late = residentKb(client.processId());
+
+    qInfo("resident: %ld KB after 10,000 documents, %ld KB after 100,000", early, late);
+    QVERIFY(early > 0);
+    QVERIFY2(late <= early + 2048,
+             qPrintable(QStringLiteral("%1 KB, then %2 KB").arg(early).arg(late)));
+#else
+    QSKIP("resident memory is read from /proc");
+#endif
 }
 
 QTEST_GUILESS_MAIN(TestLspDocuments)

@@ -27,6 +27,7 @@ public:
     LspClient &operator=(const LspClient &) = delete;
 
     bool isRunning() const;
+    qint64 processId() const { return process.processId(); }
 
     // Content-Length header and compact JSON body.
     static QByteArray frame(const QJsonObject &message);
