@@ -2,11 +2,13 @@
 
 #include "largeinputbudget.h"
 #include "localpath.h"
+#include "readingdescriptor.h"
 #include "standardstreams.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <cerrno>
+#include <memory>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -39,65 +41,14 @@ QString systemError()
     return qt_error_string(errno);
 }
 
-#ifdef Q_OS_WIN
-using FileStatus = struct _stat64;
-int openForReading(const QString &fileName)
-{
-    return ::_wopen(reinterpret_cast<const wchar_t *>(fileName.utf16()), _O_RDONLY | _O_BINARY);
-}
-int statusOf(int fd, FileStatus &status)
-{
-    return ::_fstat64(fd, &status);
-}
-qint64 readSome(int fd, char *into, qint64 size)
-{
-    return ::_read(fd, into, unsigned(qMin<qint64>(size, 1 << 30)));
-}
-void closeFile(int fd)
-{
-    ::_close(fd);
-}
-bool isDirectory(const FileStatus &status)
-{
-    return (status.st_mode & _S_IFMT) == _S_IFDIR;
-}
-bool isRegularFile(const FileStatus &status)
-{
-    return (status.st_mode & _S_IFMT) == _S_IFREG;
-}
-#else
-using FileStatus = struct stat;
-int openForReading(const QString &fileName)
-{
-    return ::open(localFromPath(fileName).constData(), O_RDONLY | O_CLOEXEC);
-}
-int statusOf(int fd, FileStatus &status)
-{
-    return ::fstat(fd, &status);
-}
-qint64 readSome(int fd, char *into, qint64 size)
-{
-    return ::read(fd, into, size_t(size));
-}
-void closeFile(int fd)
-{
-    ::close(fd);
-}
-bool isDirectory(const FileStatus &status)
-{
-    return S_ISDIR(status.st_mode);
-}
-bool isRegularFile(const FileStatus &status)
-{
-    return S_ISREG(status.st_mode);
-}
-#endif
+using FileStatus = ReadingDescriptor::Status;
 
 // A named regular file of at least smallestMappedFile bytes: held whole
 // apart from the thread's buffer, so it takes a share of largeInputs.
 bool isLargeFile(bool named, const FileStatus &status)
 {
-    return named && isRegularFile(status) && status.st_size >= smallestMappedFile;
+    return named && ReadingDescriptor::isRegularFile(status) &&
+           status.st_size >= smallestMappedFile;
 }
 
 // Whether the input is mapped instead of read: the one place that chooses.
@@ -116,26 +67,13 @@ bool mapsInput(bool named, const FileStatus &status)
     return MappedFile::canMap && isLargeFile(named, status);
 }
 
-// Closes the descriptor of a named file when reading is done.
-class OpenFile
+// Standard input, or the named file, open until reading is done.
+std::unique_ptr<ReadingDescriptor> openInput(const Input &input)
 {
-public:
-    explicit OpenFile(const Input &input)
-        : fd(isStandardInput(input) ? standardInputFd : openForReading(input.fileName)),
-          owned(!isStandardInput(input))
-    {
-    }
-    ~OpenFile()
-    {
-        if (owned && fd >= 0)
-            closeFile(fd);
-    }
-    OpenFile(const OpenFile &) = delete;
-    OpenFile &operator=(const OpenFile &) = delete;
-
-    const int fd;
-    const bool owned;
-};
+    if (isStandardInput(input))
+        return std::make_unique<ReadingDescriptor>(standardInputFd);
+    return std::make_unique<ReadingDescriptor>(input.fileName);
+}
 
 } // namespace
 
@@ -155,29 +93,30 @@ bool InputBytes::read(const Input &input, QString &error)
         error = QCoreApplication::translate("brackwise-check", "standard input is closed");
         return false;
     }
-    const OpenFile file(input);
+    const std::unique_ptr<ReadingDescriptor> file = openInput(input);
+    const bool named = file->ownsDescriptor();
     FileStatus status;
-    if (file.fd < 0 || statusOf(file.fd, status) != 0) {
+    if (!file->isOpen() || file->status(status) != 0) {
         error = systemError();
         return false;
     }
     // In QFile's words; a directory on standard input fails on reading instead.
-    if (file.owned && isDirectory(status)) {
+    if (named && ReadingDescriptor::isDirectory(status)) {
         error = QCoreApplication::translate("QIODevice", "file to open is a directory");
         return false;
     }
-    const bool regular = isRegularFile(status);
+    const bool regular = ReadingDescriptor::isRegularFile(status);
     if (regular && status.st_size > maxInputBytes) {
         error = tooLarge();
         return false;
     }
-    if (isLargeFile(file.owned, status)) {
+    if (isLargeFile(named, status)) {
         largeInputs.take(status.st_size);
         budgetTaken = status.st_size;
     }
-    if (mapsInput(file.owned, status) && mapped.map(file.fd, status.st_size))
+    if (mapsInput(named, status) && mapped.map(file->descriptor(), status.st_size))
         return true;
-    return readAll(file.fd, regular ? status.st_size : 0, error);
+    return readAll(*file, regular ? status.st_size : 0, error);
 }
 
 const char *InputBytes::data() const
@@ -203,7 +142,7 @@ void InputBytes::doneBefore(qint64 offset)
 
 // Reads to the end, as a pipe or a growing file needs; one read more than the
 // expected size finds the end.
-bool InputBytes::readAll(int fd, qint64 expectedSize, QString &error)
+bool InputBytes::readAll(const ReadingDescriptor &file, qint64 expectedSize, QString &error)
 {
     if (buffer.size() <= expectedSize)
         buffer.resize(int(qMax<qint64>(expectedSize + 1, chunkSize)));
@@ -215,7 +154,7 @@ bool InputBytes::readAll(int fd, qint64 expectedSize, QString &error)
         }
         if (filled == buffer.size())
             buffer.resize(int(qMin<qint64>(2 * filled, maxInputBytes + 1)));
-        const qint64 read = readSome(fd, buffer.data() + filled, buffer.size() - filled);
+        const qint64 read = file.readSome(buffer.data() + filled, buffer.size() - filled);
         if (read < 0 && errno == EINTR)
             continue;
         if (read < 0) {

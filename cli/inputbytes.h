@@ -10,6 +10,8 @@
 // file, or else the bytes read into a buffer, which a reading thread may keep
 // from input to input. Use them on the thread that read them, one input at a
 // time per buffer.
+class ReadingDescriptor;
+
 class InputBytes
 {
 public:
@@ -37,7 +39,7 @@ public:
     void doneBefore(qint64 offset);
 
 private:
-    bool readAll(int fd, qint64 expectedSize, QString &error);
+    bool readAll(const ReadingDescriptor &file, qint64 expectedSize, QString &error);
     void release();
 
     QByteArray ownBuffer;

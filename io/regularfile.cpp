@@ -1,17 +1,11 @@
 #include "regularfile.h"
 
+#include "readingdescriptor.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#ifdef Q_OS_WIN
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
 
 namespace {
 
@@ -20,27 +14,12 @@ QString tr(const char *text)
     return QCoreApplication::translate("brackwise", text);
 }
 
-#ifdef Q_OS_WIN
-using FileStatus = struct _stat64;
-int openForReading(const QString &fileName)
-{
-    return ::_wopen(reinterpret_cast<const wchar_t *>(fileName.utf16()), _O_RDONLY | _O_BINARY);
-}
-int statusOf(int fd, FileStatus &status)
-{
-    return ::_fstat64(fd, &status);
-}
-qint64 readSome(int fd, char *into, qint64 size)
-{
-    return ::_read(fd, into, unsigned(qMin<qint64>(size, 1 << 30)));
-}
-void closeFile(int fd)
-{
-    ::_close(fd);
-}
+using FileStatus = ReadingDescriptor::Status;
+
 // What a file is when it is not a regular file, for the message.
 QString kindOf(const FileStatus &status)
 {
+#ifdef Q_OS_WIN
     switch (status.st_mode & _S_IFMT) {
     case _S_IFREG:
         return QString();
@@ -49,29 +28,7 @@ QString kindOf(const FileStatus &status)
     case _S_IFCHR:
         return tr("a device");
     }
-    return tr("a special file");
-}
 #else
-using FileStatus = struct stat;
-// Without waiting: opening a FIFO for reading would wait for a writer.
-int openForReading(const QString &fileName)
-{
-    return ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-}
-int statusOf(int fd, FileStatus &status)
-{
-    return ::fstat(fd, &status);
-}
-qint64 readSome(int fd, char *into, qint64 size)
-{
-    return ::read(fd, into, size_t(size));
-}
-void closeFile(int fd)
-{
-    ::close(fd);
-}
-QString kindOf(const FileStatus &status)
-{
     if (S_ISREG(status.st_mode))
         return QString();
     if (S_ISDIR(status.st_mode))
@@ -82,24 +39,9 @@ QString kindOf(const FileStatus &status)
         return tr("a device");
     if (S_ISSOCK(status.st_mode))
         return tr("a socket");
+#endif
     return tr("a special file");
 }
-#endif
-
-class OpenFile
-{
-public:
-    explicit OpenFile(const QString &fileName) : fd(openForReading(fileName)) {}
-    ~OpenFile()
-    {
-        if (fd >= 0)
-            closeFile(fd);
-    }
-    OpenFile(const OpenFile &) = delete;
-    OpenFile &operator=(const OpenFile &) = delete;
-
-    const int fd;
-};
 
 } // namespace
 
@@ -113,17 +55,17 @@ QString sizeLimitText(qint64 bytes)
 
 std::optional<QByteArray> readRegularFile(const QString &fileName, qint64 maxSize, QString &error)
 {
-    const OpenFile file(fileName);
+    const ReadingDescriptor file(fileName, ReadingDescriptor::Fifo::DontWait);
     FileStatus status;
 #ifdef Q_OS_WIN
     // Windows opens no folder as a file, where POSIX opens it and tells by
     // its status: say the same.
-    if (file.fd < 0 && QFileInfo(fileName).isDir()) {
+    if (!file.isOpen() && QFileInfo(fileName).isDir()) {
         error = tr("not a regular file but %1").arg(tr("a directory"));
         return std::nullopt;
     }
 #endif
-    if (file.fd < 0 || statusOf(file.fd, status) != 0) {
+    if (!file.isOpen() || file.status(status) != 0) {
         error = qt_error_string(errno);
         return std::nullopt;
     }
@@ -148,7 +90,7 @@ std::optional<QByteArray> readRegularFile(const QString &fileName, qint64 maxSiz
             }
             bytes.resize(int(qMin<qint64>(2 * filled, maxSize + 1)));
         }
-        const qint64 read = readSome(file.fd, bytes.data() + filled, bytes.size() - filled);
+        const qint64 read = file.readSome(bytes.data() + filled, bytes.size() - filled);
         if (read < 0 && errno == EINTR)
             continue;
         if (read < 0) {

@@ -56,12 +56,3 @@ QByteArray GithubReport::fileEntry(const QString &path, const QVector<Fault> &fa
     }
     return lines;
 }
-
-// A line a fault: the lines of each run of faults are the entry's piece.
-void GithubReport::writeFileEntry(const QString &path, const QVector<Fault> &faults,
-                                  const FaultPositions &positions, const FaultDetails &details,
-                                  const EntrySink &sink) const
-{
-    for (int first = 0; first < faults.size(); first += faultsPerEntryPiece)
-        sink(fileEntry(path, faults.mid(first, faultsPerEntryPiece), positions, details));
-}

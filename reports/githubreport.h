@@ -10,13 +10,10 @@
 // character. Values are escaped as the runner reads them back (%25, %0D,
 // %0A, and in properties %3A and %2C); other control characters are written
 // as visible escapes, as in the text output.
-class GithubReport : public ReportFormat
+class GithubReport : public LineReport
 {
 public:
     QByteArray fileEntry(const QString &path, const QVector<Fault> &faults,
                          const FaultPositions &positions,
                          const FaultDetails &details) const override;
-    void writeFileEntry(const QString &path, const QVector<Fault> &faults,
-                        const FaultPositions &positions, const FaultDetails &details,
-                        const EntrySink &sink) const override;
 };

@@ -73,10 +73,7 @@ void GitlabReport::writeFileEntry(const QString &path, const QVector<Fault> &fau
         const int line = positions.lineColumnAt(fault.offset).line;
         json.nextLine();
         writeIssue(json, repositoryPath, fault, details.isWarning(fault.kind), line, rank);
-        if ((i + 1) % faultsPerEntryPiece == 0)
-            sink(json.take());
+        handOverPiece(json, i + 1, sink);
     }
-    QByteArray rest = json.take();
-    if (!rest.isEmpty())
-        sink(std::move(rest));
+    handOverRest(json, sink);
 }

@@ -48,12 +48,11 @@ void JsonReport::writeFileEntry(const QString &path, const QVector<Fault> &fault
     json.beginArray();
     for (int i = 0; i < faults.size(); ++i) {
         writeFault(json, faults.at(i), positions, details.isWarning(faults.at(i).kind));
-        if ((i + 1) % faultsPerEntryPiece == 0)
-            sink(json.take());
+        handOverPiece(json, i + 1, sink);
     }
     json.endArray();
     json.key(QLatin1String("path"));
     json.value(path);
     json.endObject();
-    sink(json.take());
+    handOverRest(json, sink);
 }

@@ -38,6 +38,27 @@ QByteArray joinedPieces(const std::function<void(const EntrySink &)> &write)
     return joined;
 }
 
+void LineReport::writeFileEntry(const QString &path, const QVector<Fault> &faults,
+                                const FaultPositions &positions, const FaultDetails &details,
+                                const EntrySink &sink) const
+{
+    for (int first = 0; first < faults.size(); first += faultsPerEntryPiece)
+        sink(fileEntry(path, faults.mid(first, faultsPerEntryPiece), positions, details));
+}
+
+void handOverPiece(JsonWriter &json, int written, const EntrySink &sink)
+{
+    if (written % faultsPerEntryPiece == 0)
+        sink(json.take());
+}
+
+void handOverRest(JsonWriter &json, const EntrySink &sink)
+{
+    QByteArray rest = json.take();
+    if (!rest.isEmpty())
+        sink(std::move(rest));
+}
+
 const ReportFormat &reportFormat(OutputFormat format, bool coloured)
 {
     if (format == OutputFormat::Text && coloured)

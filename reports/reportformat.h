@@ -2,6 +2,7 @@
 
 #include "checkresult.h"
 #include "faultpositions.h"
+#include "jsonwriter.h"
 #include "pagefaults.h"
 #include "severity.h"
 
@@ -76,6 +77,22 @@ public:
         return QByteArray();
     }
 };
+
+// A format of one line a fault, whose entry for a run of faults is a piece
+// of the whole entry.
+class LineReport : public ReportFormat
+{
+public:
+    void writeFileEntry(const QString &path, const QVector<Fault> &faults,
+                        const FaultPositions &positions, const FaultDetails &details,
+                        const EntrySink &sink) const final;
+};
+
+// For the formats written with a JsonWriter: after the written-th fault, the
+// bytes so far are a piece when a piece's faults are done; at the entry's end,
+// what is left.
+void handOverPiece(JsonWriter &json, int written, const EntrySink &sink);
+void handOverRest(JsonWriter &json, const EntrySink &sink);
 
 // The one shared, unchanging writer of each format. Only the text output is
 // ever coloured: the other formats are read by programs.

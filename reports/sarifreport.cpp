@@ -224,12 +224,9 @@ void SarifReport::writeFileEntry(const QString &path, const QVector<Fault> &faul
         json.nextLine();
         writeResult(json, fault, artifact, positions, details.isWarning(fault.kind),
                     details.suppressionOf(i));
-        if ((i + 1) % faultsPerEntryPiece == 0)
-            sink(json.take());
+        handOverPiece(json, i + 1, sink);
     }
-    QByteArray rest = json.take();
-    if (!rest.isEmpty())
-        sink(std::move(rest));
+    handOverRest(json, sink);
 }
 
 QByteArray SarifReport::documentEnd(const QVector<UnreadablePath> &unreadable) const

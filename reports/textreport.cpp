@@ -47,15 +47,6 @@ QByteArray TextReport::fileEntry(const QString &path, const QVector<Fault> &faul
     return lines;
 }
 
-// A line a fault: the lines of each run of faults are the entry's piece.
-void TextReport::writeFileEntry(const QString &path, const QVector<Fault> &faults,
-                                const FaultPositions &positions, const FaultDetails &details,
-                                const EntrySink &sink) const
-{
-    for (int first = 0; first < faults.size(); first += faultsPerEntryPiece)
-        sink(fileEntry(path, faults.mid(first, faultsPerEntryPiece), positions, details));
-}
-
 void TextReport::appendMessage(QByteArray &lines, const Fault &fault) const
 {
     const QString sentence = faultMessage(fault);

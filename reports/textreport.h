@@ -6,7 +6,7 @@
 // tags in neither list. Control characters of the path and the tag are
 // written as visible escapes. Coloured, it marks the place in bold, the
 // severity in bold red or magenta and the tag in bold, with GCC's sequences.
-class TextReport : public ReportFormat
+class TextReport : public LineReport
 {
 public:
     explicit TextReport(bool coloured = false) : coloured(coloured) {}
@@ -14,9 +14,6 @@ public:
     QByteArray fileEntry(const QString &path, const QVector<Fault> &faults,
                          const FaultPositions &positions,
                          const FaultDetails &details) const override;
-    void writeFileEntry(const QString &path, const QVector<Fault> &faults,
-                        const FaultPositions &positions, const FaultDetails &details,
-                        const EntrySink &sink) const override;
 
 private:
     void appendMessage(QByteArray &lines, const Fault &fault) const;

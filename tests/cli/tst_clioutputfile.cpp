@@ -60,14 +60,7 @@ void TestCliOutputFile::initTestCase()
 
 QString TestCliOutputFile::makeTree(const Files &files)
 {
-    static int count = 0;
-    const QString tree = dir.filePath(QStringLiteral("tree%1").arg(++count));
-    QDir().mkpath(tree);
-    for (auto it = files.begin(); it != files.end(); ++it) {
-        if (!writeFile(tree + "/" + it.key(), it.value()))
-            return QString();
-    }
-    return tree;
+    return ::makeTree(dir, files);
 }
 
 void TestCliOutputFile::shouldRefuseToWriteOverWhatTheRunReads_data()

@@ -19,19 +19,6 @@ namespace {
 
 const QByteArray unclosedDiv = "<div>\n";
 
-// A fresh tree for one row, as its own folder in dir.
-QString makeTree(const QTemporaryDir &dir, const Files &files)
-{
-    static int count = 0;
-    const QString tree = dir.filePath(QStringLiteral("tree%1").arg(++count));
-    QDir().mkpath(tree);
-    for (auto it = files.begin(); it != files.end(); ++it) {
-        if (!writeFile(tree + "/" + it.key(), it.value()))
-            return QString();
-    }
-    return tree;
-}
-
 // git with no configuration of the machine or the user.
 QByteArray runGit(const QString &tree, const QStringList &arguments,
                   const QByteArray &input = QByteArray())

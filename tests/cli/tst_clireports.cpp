@@ -590,14 +590,7 @@ void TestCliReports::shouldKeepGitlabFingerprintsAcrossUnrelatedEdits()
 
 void TestCliReports::shouldWriteAPageOfVeryManyFaultsInEveryFormat_data()
 {
-    QTest::addColumn<QString>("format");
-    QTest::addColumn<bool>("hasColumns");
-
-    QTest::newRow("json") << "json" << true;
-    QTest::newRow("sarif") << "sarif" << true;
-    QTest::newRow("checkstyle") << "checkstyle" << true;
-    QTest::newRow("gitlab") << "gitlab" << false;
-    QTest::newRow("github") << "github" << true;
+    shouldMatchTheTextOutputInEveryFormat_data();
 }
 
 // A page of 60,000 faults is written in pieces when its turn comes, between

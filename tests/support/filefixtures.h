@@ -17,6 +17,10 @@
 // Writes a file, creating its folders; false when it cannot.
 bool writeFile(const QString &fileName, const QByteArray &content);
 
+// A fresh tree for one test row, a folder of its own in dir, holding files
+// (path in the tree, content); empty when one cannot be written.
+QString makeTree(const QTemporaryDir &dir, const QMap<QString, QByteArray> &files);
+
 namespace filefixtures {
 
 #ifdef Q_OS_WIN
