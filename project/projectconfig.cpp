@@ -392,15 +392,26 @@ ConfigReading parseProjectConfig(const QByteArray &content, const QString &fileN
 
 namespace {
 
+// A tag as TOML writes a string: a literal string, as toml++ writes one,
+// unless the tag holds a quote; then a basic string. A tag holds no control
+// character.
+QByteArray tomlString(const QString &tag)
+{
+    if (!tag.contains(QLatin1Char('\'')))
+        return "'" + tag.toUtf8() + "'";
+    QString escaped = tag;
+    escaped.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+    escaped.replace(QLatin1Char('"'), QLatin1String("\\\""));
+    return '"' + escaped.toUtf8() + '"';
+}
+
 // A tag list as a TOML array of one tag a line, each followed by the comment
 // of its origin.
 QByteArray arrayWithOrigins(const QStringList &tags, const QStringList &origins)
 {
     QByteArray text = "[\n";
     for (int i = 0; i < tags.size(); ++i) {
-        std::ostringstream tag;
-        tag << toml::toml_formatter(toml::value<std::string>(tags.at(i).toStdString()));
-        text += "    " + QByteArray::fromStdString(tag.str()) + ",";
+        text += "    " + tomlString(tags.at(i)) + ",";
         if (i < origins.size())
             text += " # " + origins.at(i).toUtf8();
         text += '\n';

@@ -249,6 +249,7 @@ void TestCliOutputFile::shouldKeepEarlierFilesWhenInterrupted_data()
 #endif
 }
 
+#ifdef Q_OS_UNIX
 namespace {
 
 // Whether the process has a file open in folder: the report it writes beside
@@ -269,6 +270,7 @@ bool writesInto(qint64 pid, const QString &folder)
 }
 
 } // namespace
+#endif
 
 // A run stopped halfway, while it reads standard input after a.html, with
 // its report going to a file written beside the old one: the old report and

@@ -692,8 +692,16 @@ void TestCliProject::shouldPrintTheConfigInForce_data()
                        "# The tag lists are the built-in ones merged with default.txt of the "
                        "current directory.",
                        "unknown-tag = 'warning'"};
+    QTest::newRow("the tags of the project marked apart, a quote in one")
+        << Files{{"brackwise.toml", "extend-double-tags = [\"widget\", \"it's\"]\n"},
+                 {"a.html", ""}}
+        << "a.html"
+        << QStringList{"    '<widget>', # brackwise.toml", "    \"<it's>\", # brackwise.toml",
+                       "    '<div>', # built-in", "    '<br>', # built-in"};
 }
 
+// Each line it should show is there, and the file it prints, used as the
+// brackwise.toml, gives the same tag lists.
 void TestCliProject::shouldPrintTheConfigInForce()
 {
     QFETCH(Files, files);
@@ -708,6 +716,12 @@ void TestCliProject::shouldPrintTheConfigInForce()
         line.replace("@DIR@", QFileInfo(tree).canonicalFilePath());
         QVERIFY2(out.contains(line + "\n"), qPrintable(line + "\nnot in\n" + out));
     }
+    QVERIFY(writeFile(tree + "/printed.toml", run.out));
+    const CheckRun lists = runCheck({"--print-tags"}, QByteArray(), tree);
+    const CheckRun printedLists =
+        runCheck({"--config", "printed.toml", "--print-tags"}, QByteArray(), tree);
+    QCOMPARE(printedLists.err, QByteArray());
+    QCOMPARE(printedLists.out, lists.out);
 }
 
 QTEST_GUILESS_MAIN(TestCliProject)

@@ -314,6 +314,7 @@ void TestLspDocuments::shouldCheckDocumentsByLanguageOrPath()
         QCOMPARE(diagnosticLines(messages.first()).size(), 1);
 }
 
+#ifdef Q_OS_LINUX
 namespace {
 
 // The server's resident memory in KB, as Linux tells it; 0 elsewhere.
@@ -350,6 +351,7 @@ bool openAndClose(LspClient &client, int first, int count, int &requestId)
 }
 
 } // namespace
+#endif
 
 // Documents opened and closed leave nothing behind: after 100,000 of them
 // the server holds what it held after the first 10,000.
