@@ -60,7 +60,7 @@ CheckedPage checkPage(const QString &text, const FaultPositions &lines,
 {
     CheckResult result = settings.checker->check(text, choice.language);
     const PageFaults page =
-        pageFaults(std::move(result.faults), findDirectives(text), lines, settings.severity,
+        pageFaults(std::move(result.faults), findDirectives(text, lines), lines, settings.severity,
                    *settings.baseline, baselineKey, pageFaultChoice(choice));
     return listed(page, settings.severity, choice);
 }

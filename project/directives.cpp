@@ -1,6 +1,8 @@
 #include "directives.h"
 
 #include "severity.h"
+#include "textpositions.h"
+#include "utf8positions.h"
 
 #include <QCoreApplication>
 #include <QHash>
@@ -96,52 +98,6 @@ unsigned code(QChar c)
     return c.unicode();
 }
 
-// Counts lines, columns, UTF-16 code units and code points along a text,
-// forwards only.
-template <typename Unit> class PositionWalk
-{
-public:
-    PositionWalk(const Unit *data, int size) : data(data), size(size) {}
-
-    TextPoint at(int index)
-    {
-        for (; next < index && next < size; ++next) {
-            const unsigned unit = code(data[next]);
-            if (continuesCodePoint(next))
-                continue;
-            ++point.codePointOffset;
-            point.offset += sizeof(Unit) == 1 && unit >= 0xF0 ? 2 : 1;
-            if (unit == '\n' ||
-                (unit == '\r' && (next + 1 >= size || code(data[next + 1]) != '\n'))) {
-                ++point.at.line;
-                point.at.column = 1;
-            } else if (unit != '\r') {
-                ++point.at.column;
-            }
-        }
-        if (sizeof(Unit) == 2)
-            point.offset = index; // one unit, one UTF-16 code unit
-        return point;
-    }
-
-private:
-    // A UTF-8 continuation byte or the low half of a surrogate pair is part
-    // of the code point before it; a lone low surrogate is one of its own.
-    bool continuesCodePoint(int index) const
-    {
-        const unsigned unit = code(data[index]);
-        if (sizeof(Unit) == 1)
-            return (unit & 0xC0) == 0x80;
-        return unit >= 0xDC00 && unit <= 0xDFFF && index > 0 &&
-               code(data[index - 1]) >= 0xD800 && code(data[index - 1]) <= 0xDBFF;
-    }
-
-    const Unit *data;
-    int size;
-    int next = 0;
-    TextPoint point{0, {1, 1}, 0};
-};
-
 template <typename Unit> int find(const Unit *data, int size, const char *marker, int from)
 {
     const int length = int(std::strlen(marker));
@@ -167,10 +123,11 @@ QString bodyText(const QChar *data, int from, int to)
     return QString(data + from, to - from);
 }
 
+// The directives with their comments' '<' and end as offsets in units; the
+// points are filled in afterwards.
 template <typename Unit> QVector<Directive> findIn(const Unit *data, int size)
 {
     QVector<Directive> directives;
-    PositionWalk<Unit> walk(data, size);
     int start = find(data, size, "<!--", 0);
     while (start >= 0) {
         const int close = find(data, size, "-->", start);
@@ -181,8 +138,8 @@ template <typename Unit> QVector<Directive> findIn(const Unit *data, int size)
         // without making a string of them.
         if (find(data, close, "brackwise-", bodyStart) >= 0) {
             if (std::optional<Directive> directive = parseBody(bodyText(data, bodyStart, close))) {
-                directive->start = walk.at(start);
-                directive->after = walk.at(close + 3);
+                directive->start.offset = start;
+                directive->after.offset = close + 3;
                 directives.append(std::move(*directive));
             }
         }
@@ -285,14 +242,26 @@ template <typename Unit> bool opensDirective(const Unit *data, int size, int ind
     return find(data, std::min(size, word + int(prefix.size())), "brackwise-", word) == word;
 }
 
-QVector<Directive> findDirectives(const QString &text)
+QVector<Directive> findDirectives(const QString &text, const FaultPositions &positions)
 {
     for (int bang = text.indexOf(QLatin1Char('!')); bang >= 0;
          bang = text.indexOf(QLatin1Char('!'), bang + 1)) {
-        if (opensDirective(text.constData(), text.size(), bang))
-            return findIn(text.constData(), text.size());
+        if (!opensDirective(text.constData(), text.size(), bang))
+            continue;
+        QVector<Directive> directives = findIn(text.constData(), text.size());
+        for (Directive &d : directives) {
+            for (TextPoint *point : {&d.start, &d.after})
+                *point = {point->offset, positions.lineColumnAt(point->offset),
+                          positions.codePointOffset(point->offset)};
+        }
+        return directives;
     }
     return {};
+}
+
+QVector<Directive> findDirectives(const QString &text)
+{
+    return findDirectives(text, TextPositions(text));
 }
 
 QVector<Directive> findDirectives(const char *data, int size)
@@ -300,8 +269,23 @@ QVector<Directive> findDirectives(const char *data, int size)
     for (const char *bang = static_cast<const char *>(std::memchr(data, '!', std::size_t(size)));
          bang; bang = static_cast<const char *>(
                    std::memchr(bang + 1, '!', std::size_t(data + size - bang - 1)))) {
-        if (opensDirective(data, size, int(bang - data)))
-            return findIn(data, size);
+        if (!opensDirective(data, size, int(bang - data)))
+            continue;
+        // The byte offsets in order, each a character's start or the end:
+        // their points come back in the same order.
+        QVector<Directive> directives = findIn(data, size);
+        Utf8Positions positions(data, size);
+        for (const Directive &d : directives) {
+            positions.add(d.start.offset, true);
+            positions.add(d.after.offset, true);
+        }
+        positions.walk();
+        const QVector<TextPoint> points = positions.takeListedPoints();
+        for (int i = 0; i < directives.size(); ++i) {
+            directives[i].start = points.at(2 * i);
+            directives[i].after = points.at(2 * i + 1);
+        }
+        return directives;
     }
     return {};
 }

@@ -33,6 +33,8 @@ struct Directive
 // The directives of a text, in text order. Comments are found as the check
 // finds them: from "<!--" to the next "-->", and only closed ones count.
 QVector<Directive> findDirectives(const QString &text);
+// The same with the text's positions already made.
+QVector<Directive> findDirectives(const QString &text, const FaultPositions &positions);
 // The same for well-formed UTF-8; columns count code points.
 QVector<Directive> findDirectives(const char *data, int size);
 
