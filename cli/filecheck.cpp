@@ -2,15 +2,12 @@
 
 #include "bytecolumns.h"
 #include "checkpage.h"
-#include "faultpoints.h"
 #include "inputbytes.h"
-#include "inputtext.h"
 #include "markupchecker.h"
 #include "projectsettings.h"
 #include "templatechoice.h"
 #include "textdecoding.h"
 #include "textpositions.h"
-#include "utf8.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -26,13 +23,6 @@ const int largeEntryFaults = 50'000;
 QString tr(const char *text)
 {
     return QCoreApplication::translate("brackwise-check", text);
-}
-
-// Well-formed UTF-8 without a byte-order mark is checked where it lies, with
-// the same faults as its decoded text.
-bool checksWithoutDecoding(const char *data, qint64 size)
-{
-    return !Utf8::startsWithByteOrderMark(data, size) && Utf8::isValid(data, size);
 }
 
 QString baselineKeyOf(const Input &input, const FileSettings &settings)
@@ -75,18 +65,10 @@ FileReport checkInput(const Input &input, const FileSettings &settings, const Re
     pageChoice.includeSuppressed = choice.includeSuppressed;
     pageChoice.errorsOnly = choice.errorsOnly;
     pageChoice.language = templateLanguageOf(namedPath(input), settings.config, choice.language);
-    QString text;
-    std::optional<TextPositions> textPositions;
-    CheckedPage page;
-    const bool asBytes = checksWithoutDecoding(bytes.data(), bytes.size());
-    if (asBytes) {
-        page = checkPageUtf8(bytes.data(), int(bytes.size()), settings, report.baselineKey,
-                             pageChoice);
-    } else {
-        text = decodeInputText(bytes);
-        textPositions.emplace(text);
-        page = checkPage(text, *textPositions, settings, report.baselineKey, pageChoice);
-    }
+    CheckedBytes checked =
+        checkPageBytes(bytes.data(), bytes.size(), settings, report.baselineKey, pageChoice,
+                       [&bytes](qint64 offset) { bytes.doneBefore(offset); });
+    CheckedPage &page = checked.page;
     if (!bytes.intact()) {
         report.error = tr("the file shrank while it was read");
         report.baselineKey.clear();
@@ -107,15 +89,13 @@ FileReport checkInput(const Input &input, const FileSettings &settings, const Re
     entry->severity = &settings.severity;
     if (choice.includeSuppressed)
         entry->suppressions = listedSuppressions;
-    if (asBytes)
-        entry->points.emplace(std::move(page.points));
-    else
-        entry->textPositions = std::move(textPositions);
+    entry->points = std::move(checked.points);
+    entry->textPositions = std::move(checked.textPositions);
     const FaultPositions &positions = entry->positions();
-    if (choice.byteColumns && asBytes)
-        entry->byteColumns.emplace(listed, bytes.data(), bytes.size(), positions);
+    if (choice.byteColumns && entry->textPositions)
+        entry->byteColumns.emplace(listed, checked.text, positions);
     else if (choice.byteColumns)
-        entry->byteColumns.emplace(listed, text, positions);
+        entry->byteColumns.emplace(listed, bytes.data(), bytes.size(), positions);
     entry->faults = std::move(page.faults);
     if (entry->faults.size() > largeEntryFaults) {
         report.largeEntry = std::move(entry);

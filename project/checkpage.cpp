@@ -2,6 +2,8 @@
 
 #include "directives.h"
 #include "faultpoints.h"
+#include "textdecoding.h"
+#include "utf8.h"
 
 #include <algorithm>
 #include <numeric>
@@ -77,5 +79,21 @@ CheckedPage checkPageUtf8(const char *data, int size, const FileSettings &settin
                    *settings.baseline, baselineKey, pageFaultChoice(choice), &points);
     CheckedPage checked = listed(page, settings.severity, choice);
     checked.points = std::move(points);
+    return checked;
+}
+
+CheckedBytes checkPageBytes(const char *data, qint64 size, const FileSettings &settings,
+                            const QString &baselineKey, const PageChoice &choice,
+                            const std::function<void(qint64)> &doneBefore)
+{
+    CheckedBytes checked;
+    if (!Utf8::startsWithByteOrderMark(data, size) && Utf8::isValid(data, size)) {
+        checked.page = checkPageUtf8(data, int(size), settings, baselineKey, choice);
+        checked.points.emplace(std::move(checked.page.points));
+        return checked;
+    }
+    checked.text = decodeMarkupText(data, size, doneBefore);
+    checked.textPositions.emplace(checked.text);
+    checked.page = checkPage(checked.text, *checked.textPositions, settings, baselineKey, choice);
     return checked;
 }

@@ -1,10 +1,14 @@
 #pragma once
 
+#include "faultpoints.h"
 #include "filesettings.h"
 #include "pagefaults.h"
+#include "textpositions.h"
 
 #include <QString>
 #include <QVector>
+#include <functional>
+#include <optional>
 
 // What of a page's faults to report.
 struct PageChoice
@@ -47,3 +51,28 @@ CheckedPage checkPage(const QString &text, const FaultPositions &lines,
 // lies.
 CheckedPage checkPageUtf8(const char *data, int size, const FileSettings &settings,
                           const QString &baselineKey, const PageChoice &choice);
+
+// A page given as its bytes, checked where they lie when they are
+// well-formed UTF-8 without a byte-order mark (with the same faults as its
+// decoded text), else decoded as the window decodes a file and checked as
+// text: the one place that chooses.
+struct CheckedBytes
+{
+    CheckedPage page;
+    QString text; // the decoded text; empty when the bytes were checked where they lie
+    std::optional<TextPositions> textPositions; // of the decoded text
+    std::optional<FaultPoints> points;          // of the bytes checked where they lie
+
+    bool decoded() const { return textPositions.has_value(); }
+    // Where the faults listed lie.
+    const FaultPositions &positions() const
+    {
+        return decoded() ? static_cast<const FaultPositions &>(*textPositions) : *points;
+    }
+};
+
+// doneBefore, when given, hears while the bytes are decoded the offset before
+// which they are no longer needed.
+CheckedBytes checkPageBytes(const char *data, qint64 size, const FileSettings &settings,
+                            const QString &baselineKey, const PageChoice &choice,
+                            const std::function<void(qint64)> &doneBefore = nullptr);

@@ -1,6 +1,6 @@
 #include "filefixtures.h"
 #include "inputbytes.h"
-#include "inputtext.h"
+#include "textdecoding.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -136,7 +136,9 @@ void TestInputBytes::shouldNoticeFileThatShrinksWhileMapped()
     QVERIFY(writeAndRead(fileName, content, bytes));
 
     QVERIFY(change(fileName, how, largeSize));
-    const QByteArray seen = decode ? decodeInputText(bytes).toUtf8() : copyOf(bytes);
+    const auto doneBefore = [&bytes](qint64 offset) { bytes.doneBefore(offset); };
+    const QByteArray seen =
+        decode ? decodeMarkupText(bytes.data(), bytes.size(), doneBefore).toUtf8() : copyOf(bytes);
 #ifdef Q_OS_WIN
     // No map there: a large file is read whole at once, and no later change
     // reaches the bytes read.
