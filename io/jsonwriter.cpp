@@ -1,5 +1,7 @@
 #include "jsonwriter.h"
 
+#include "utf8.h"
+
 #include <charconv>
 #include <limits>
 
@@ -51,26 +53,6 @@ char *writeShortEscaped(char *out, char16_t unit)
     }
     *out++ = '\\';
     *out++ = named;
-    return out;
-}
-
-char *writeUtf8(char *out, char32_t point)
-{
-    if (point < 0x80) {
-        *out++ = char(point);
-    } else if (point < 0x800) {
-        *out++ = char(0xc0 | (point >> 6));
-        *out++ = char(0x80 | (point & 0x3f));
-    } else if (point < 0x10000) {
-        *out++ = char(0xe0 | (point >> 12));
-        *out++ = char(0x80 | ((point >> 6) & 0x3f));
-        *out++ = char(0x80 | (point & 0x3f));
-    } else {
-        *out++ = char(0xf0 | (point >> 18));
-        *out++ = char(0x80 | ((point >> 12) & 0x3f));
-        *out++ = char(0x80 | ((point >> 6) & 0x3f));
-        *out++ = char(0x80 | (point & 0x3f));
-    }
     return out;
 }
 
@@ -194,12 +176,12 @@ template <typename Unit> void JsonWriter::writeString(const Unit *unit, const Un
         } else if (!asQt && isControl(c)) {
             out = writeEscaped(out, c);
         } else if (isHighSurrogate(c) && unit + 1 != end && isLowSurrogate(char16_t(unit[1]))) {
-            out = writeUtf8(out, 0x10000 + ((char32_t(c) - 0xd800) << 10) + (unit[1] - 0xdc00));
+            out = Utf8::write(out, 0x10000 + ((char32_t(c) - 0xd800) << 10) + (unit[1] - 0xdc00));
             ++unit;
         } else if (isHighSurrogate(c) || isLowSurrogate(c)) {
-            out = asQt ? writeEscaped(out, c) : writeUtf8(out, 0xfffd);
+            out = asQt ? writeEscaped(out, c) : Utf8::write(out, 0xfffd);
         } else {
-            out = writeUtf8(out, c);
+            out = Utf8::write(out, c);
         }
     }
     *out++ = '"';

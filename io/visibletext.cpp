@@ -1,5 +1,7 @@
 #include "visibletext.h"
 
+#include "utf8.h"
+
 namespace {
 
 // Where a path's byte that is not UTF-8 is kept undecoded, as Python's
@@ -58,26 +60,6 @@ char *writeEscape(char *out, char32_t c)
     return out;
 }
 
-char *writeUtf8(char *out, char32_t c)
-{
-    if (c < 0x80) {
-        *out++ = char(c);
-    } else if (c < 0x800) {
-        *out++ = char(0xC0 | (c >> 6));
-        *out++ = char(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        *out++ = char(0xE0 | (c >> 12));
-        *out++ = char(0x80 | ((c >> 6) & 0x3F));
-        *out++ = char(0x80 | (c & 0x3F));
-    } else {
-        *out++ = char(0xF0 | (c >> 18));
-        *out++ = char(0x80 | ((c >> 12) & 0x3F));
-        *out++ = char(0x80 | ((c >> 6) & 0x3F));
-        *out++ = char(0x80 | (c & 0x3F));
-    }
-    return out;
-}
-
 } // namespace
 
 void appendVisibleUtf8(QByteArray &out, const QString &text)
@@ -96,7 +78,7 @@ void appendVisibleUtf8(QByteArray &out, const QString &text)
         if (QChar::isHighSurrogate(c) && i + 1 < size && units[i + 1].isLowSurrogate())
             c = QChar::surrogateToUcs4(char16_t(c), units[++i].unicode());
         write = isControl(c) || isSurrogate(c) || isBidiControl(c) ? writeEscape(write, c)
-                                                                   : writeUtf8(write, c);
+                                                                   : Utf8::write(write, c);
     }
     out.resize(int(write - out.constData()));
 }

@@ -30,6 +30,28 @@ inline QString toQString(UnitView<char16_t> text)
     return QString(reinterpret_cast<const QChar *>(text.data), text.size);
 }
 
+// Writes one code point's bytes at out and returns the end of them: one to
+// four bytes, none of which is checked.
+inline char *write(char *out, char32_t point)
+{
+    if (point < 0x80) {
+        *out++ = char(point);
+    } else if (point < 0x800) {
+        *out++ = char(0xC0 | (point >> 6));
+        *out++ = char(0x80 | (point & 0x3F));
+    } else if (point < 0x10000) {
+        *out++ = char(0xE0 | (point >> 12));
+        *out++ = char(0x80 | ((point >> 6) & 0x3F));
+        *out++ = char(0x80 | (point & 0x3F));
+    } else {
+        *out++ = char(0xF0 | (point >> 18));
+        *out++ = char(0x80 | ((point >> 12) & 0x3F));
+        *out++ = char(0x80 | ((point >> 6) & 0x3F));
+        *out++ = char(0x80 | (point & 0x3F));
+    }
+    return out;
+}
+
 inline bool isAscii(UnitView<uchar> text)
 {
     for (uchar byte : text) {
