@@ -50,7 +50,13 @@ public:
     // documents written one value a line.
     void nextLine();
 
-    QByteArray take() { return std::move(bytes); }
+    // The text written, no larger in memory than it is: a report may wait a
+    // while for its turn.
+    QByteArray take()
+    {
+        bytes.squeeze();
+        return std::move(bytes);
+    }
 
 private:
     void startValue();
