@@ -50,12 +50,14 @@ public:
     // documents written one value a line.
     void nextLine();
 
-    // The text written, no larger in memory than it is: a report may wait a
-    // while for its turn.
+    // The text written, in a block of its own size: a report may wait a while
+    // for its turn. A copy, not a shrink in place, which would leave the rest
+    // of the grown block as a hole that blocks of the same size cannot use.
     QByteArray take()
     {
-        bytes.squeeze();
-        return std::move(bytes);
+        const QByteArray text(bytes.constData(), bytes.size());
+        bytes = QByteArray();
+        return text;
     }
 
 private:
