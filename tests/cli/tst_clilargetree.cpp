@@ -10,6 +10,9 @@
 #ifdef Q_OS_UNIX
 #include <sys/resource.h>
 #endif
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 // A tree of 2,000 pages with 200,000 faults gives one SARIF log, written
 // file by file: its memory does not grow with the number of files.
@@ -70,6 +73,17 @@ bool writeTree(const QString &root, int fileCount)
     return true;
 }
 
+// A child started by fork begins as a copy of this process, and Linux counts
+// the resident memory of that copy in the child's peak: what this process
+// holds when it starts a run must be small. The heap that earlier runs'
+// outputs left is given back to the system first.
+void giveBackFreedMemory()
+{
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
+
 // The largest peak resident memory of the finished children so far, in KB.
 long childrenPeakKb()
 {
@@ -128,14 +142,18 @@ void TestCliLargeTree::shouldNotGrowInMemoryWithTheNumberOfFiles()
     // larger of the two runs. Two threads keep the number of reports that
     // may wait for the output the same on machines with many cores.
     const QStringList options{"-j", "2", "--format", "sarif"};
-    const CheckRun small = runCheck(options + QStringList{"small"}, QByteArray(), dir.path());
+    giveBackFreedMemory();
+    CheckRun small = runCheck(options + QStringList{"small"}, QByteArray(), dir.path());
     const long smallPeakKb = childrenPeakKb();
+    const int smallResults = small.out.count("\"ruleId\"");
+    small.out = QByteArray();
+    giveBackFreedMemory();
     const CheckRun large = runCheck(options + QStringList{"large"}, QByteArray(), dir.path());
     const long peakKb = childrenPeakKb();
 
     QVERIFY(small.finished);
     QVERIFY(large.finished);
-    QCOMPARE(large.out.count("\"ruleId\""), 10 * small.out.count("\"ruleId\""));
+    QCOMPARE(large.out.count("\"ruleId\""), 10 * smallResults);
     QVERIFY(smallPeakKb > 0);
     qInfo("peak memory: %ld KB for %d files, at most %ld KB for %d files", smallPeakKb,
           smallTreeFiles, peakKb, largeTreeFiles);
