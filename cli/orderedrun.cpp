@@ -4,9 +4,9 @@
 
 #include <algorithm>
 #include <atomic>
-#include <condition_variable>
+#include <chrono>
 #include <memory>
-#include <mutex>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -16,6 +16,20 @@ namespace {
 // others, little enough that memory does not grow with the number of files.
 const int reportsAhead = 4096;
 const qint64 outputAhead = 1024 * 1024;
+
+// One round of a wait for room: yields at first, then sleeps a little. The
+// thread that delivers, on which the whole run waits, then never stops for a
+// lock or a wake-up call: a condition variable here made a fault-heavy tree
+// (2,000 pages of 100 faults, the text output to a file, 13 threads) take
+// 0.22 s instead of 0.08 s, as the deliverer took its lock once a report.
+// Waits are rare and short, but for a reader that holds the output up.
+void waitBriefly(int &rounds)
+{
+    if (++rounds < 64)
+        std::this_thread::yield();
+    else
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+}
 
 struct alignas(64) Slot
 {
@@ -51,42 +65,18 @@ public:
 private:
     Slot &slotOf(int index) { return slotRing[size_t(index) % slotRing.size()]; }
 
-    bool hasRoom(int index) const
-    {
-        return index - nextToDeliver < int(slotRing.size()) &&
-               (outputWaiting <= outputAhead || index <= nextToDeliver);
-    }
-
     // The slot of index is free once the report before it in the slot is
     // delivered. The awaited report itself never waits, so the run goes on.
-    // A thread sleeps only while the output holds the others up; the one
-    // that delivers wakes it.
     bool waitForRoom(int index)
     {
-        if (hasRoom(index))
-            return true;
-        std::unique_lock<std::mutex> lock(roomMutex);
-        ++sleepers;
-        roomMade.wait(lock, [&] { return stopped || hasRoom(index); });
-        --sleepers;
-        // Not hasRoom() again: other threads may have added output since,
-        // and an index given up would never be checked.
-        return !stopped;
-    }
-
-    // After a report is delivered or the run stopped. A sleeper counts itself
-    // before it looks for room, and the deliverer changes the counts before
-    // it looks for sleepers: one of them sees the other. Taking the lock
-    // before the notification makes sure that a sleeper that looked is
-    // waiting by then.
-    void wakeSleepers()
-    {
-        if (sleepers == 0)
-            return;
-        {
-            const std::lock_guard<std::mutex> lock(roomMutex);
+        int rounds = 0;
+        while (index - nextToDeliver >= int(slotRing.size()) ||
+               (outputWaiting > outputAhead && index > nextToDeliver)) {
+            if (stopped)
+                return false;
+            waitBriefly(rounds); // only while the output holds the others up
         }
-        roomMade.notify_all();
+        return true;
     }
 
     // Whoever holds the turn delivers; a thread that finds it taken leaves
@@ -103,7 +93,6 @@ private:
                 nextToDeliver = ++next;
                 if (!stopped && !deliver(std::move(report)))
                     stopped = true;
-                wakeSleepers();
             }
             delivering = false;
             if (next >= count || slotOf(next).readyIndex != next)
@@ -121,9 +110,6 @@ private:
     alignas(64) std::atomic<bool> delivering{false};
     std::atomic<bool> stopped{false};
     alignas(64) std::atomic<qint64> outputWaiting{0};
-    std::atomic<int> sleepers{0};
-    std::mutex roomMutex;
-    std::condition_variable roomMade;
 };
 
 } // namespace
