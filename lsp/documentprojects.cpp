@@ -28,9 +28,8 @@ DocumentSettings DocumentProjects::settingsFor(const QString &path, QStringList 
         return document;
     }
     const QFileInfo file(path);
-    document.settings = resolver->forDirectory(file.absolutePath(), error);
-    document.ignored = resolver->isIgnored(path);
-    problems += resolver->takeProblems();
+    document.settings = resolver->forDirectory(file.absolutePath(), problems, error);
+    document.ignored = resolver->isIgnored(path, problems);
     if (document.settings->needsKeys)
         document.baselineKey = FileSettingsResolver::baselineKey(document.settings->baselineFile,
                                                                  file.absoluteFilePath());

@@ -25,7 +25,15 @@ FileSettingsResolver::FileSettingsResolver(FileSettingsChoice choice) : choice(s
 
 FileSettingsResolver::~FileSettingsResolver() = default;
 
-const FileSettings *FileSettingsResolver::forDirectory(const QString &directory, QString &error)
+const FileSettings *FileSettingsResolver::forDirectory(const QString &directory,
+                                                       QStringList &problems, QString &error)
+{
+    const FileSettings *settings = settingsFor(directory, error);
+    problems += std::exchange(toTell, QStringList());
+    return settings;
+}
+
+const FileSettings *FileSettingsResolver::settingsFor(const QString &directory, QString &error)
 {
     const ConfigReading *reading = choice.lookup.forDirectory(directory);
     if (reading && !reading->config) {
@@ -118,7 +126,14 @@ const MarkupChecker *FileSettingsResolver::checkerFor(const QString &key, const 
     return found->second.get();
 }
 
-bool FileSettingsResolver::isIgnored(const QString &path)
+bool FileSettingsResolver::isIgnored(const QString &path, QStringList &problems)
+{
+    const bool ignored = ignores(path);
+    problems += std::exchange(toTell, QStringList());
+    return ignored;
+}
+
+bool FileSettingsResolver::ignores(const QString &path)
 {
     auto ignored = ignoredPaths.constFind(path);
     if (ignored != ignoredPaths.constEnd())
@@ -151,7 +166,7 @@ void FileSettingsResolver::reload()
     readBaselines.clear();
     listFiles.clear();
     ignoredPaths.clear();
-    problems.clear();
+    toTell.clear();
     told.clear();
 }
 
@@ -189,5 +204,5 @@ void FileSettingsResolver::tell(const QString &problem)
     if (told.contains(problem))
         return;
     told.insert(problem);
-    problems.append(problem);
+    toTell.append(problem);
 }

@@ -66,12 +66,16 @@ public:
 
     // The settings of the files in directory (absolute). With Broken::Refuse,
     // null when a configuration or baseline cannot be used, with the reason
-    // in error; with Broken::FallBack never null.
-    const FileSettings *forDirectory(const QString &directory, QString &error);
-
-    // With Broken::FallBack, what the user should be told of the files that
-    // could not be used, each problem once until reload().
-    QStringList takeProblems() { return std::exchange(problems, QStringList()); }
+    // in error; with Broken::FallBack never null, and what the user should
+    // be told of the files that could not be used is appended to problems,
+    // each problem once until reload().
+    const FileSettings *forDirectory(const QString &directory, QStringList &problems,
+                                     QString &error);
+    const FileSettings *forDirectory(const QString &directory, QString &error)
+    {
+        QStringList problems;
+        return forDirectory(directory, problems, error);
+    }
 
     // The checker of the lists without brackwise.toml, for a text that is
     // no file; null, with the reason in error, when they cannot be read.
@@ -80,8 +84,8 @@ public:
     // Whether .gitignore or the exclude rules of the brackwise.toml in force
     // rule the file at path (absolute) out; a brackwise.toml with mistakes
     // rules nothing out. An ignore file that cannot be read rules nothing
-    // out, and is a problem to tell, once.
-    bool isIgnored(const QString &path);
+    // out, and is appended to problems, once.
+    bool isIgnored(const QString &path, QStringList &problems);
 
     // The key of the file at absolutePath in baselineFile.
     static QString baselineKey(const QString &baselineFile, const QString &absolutePath);
@@ -100,6 +104,8 @@ public:
     const std::map<QString, Baseline> &baselines() const { return readBaselines; }
 
 private:
+    const FileSettings *settingsFor(const QString &directory, QString &error);
+    bool ignores(const QString &path);
     const FileSettings *withBuiltinLists(const ConfigReading &reading);
     const FileSettings *made(const ConfigReading *reading, QString &error);
     const MarkupChecker *checkerFor(const QString &key, const TagLists &lists,
@@ -116,6 +122,6 @@ private:
     const Baseline noBaseline;
     QStringList listFiles;
     QHash<QString, bool> ignoredPaths;
-    QStringList problems;
+    QStringList toTell; // the problems of the call at work
     QSet<QString> told;
 };
