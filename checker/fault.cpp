@@ -1,8 +1,10 @@
 #include "fault.h"
 
 #include "faultkinds.h"
+#include "faultpositions.h"
 
 #include <QCoreApplication>
+#include <QStringList>
 
 #include <algorithm>
 
@@ -35,10 +37,50 @@ QString faultKindName(FaultKind kind)
     return QString::fromLatin1(faultKindRow(kind).id);
 }
 
-QString faultMessage(const Fault &fault)
+namespace {
+
+// "(line:column)" of a related tag.
+QString placeOf(const RelatedTag &related, const FaultPositions &positions)
 {
-    const QString sentence = QCoreApplication::translate("Brackwise", faultKindRow(fault.kind).message);
-    if (!sentence.contains(QLatin1String("%1")))
-        return sentence;
-    return sentence.arg(displayedTag(fault.tag));
+    const LineColumn at = positions.lineColumnAt(related.offset);
+    return QStringLiteral("(%1:%2)").arg(at.line).arg(at.column);
+}
+
+} // namespace
+
+namespace {
+
+// The sentence with "%1" to "%5" put in at once, so that what they hold is
+// never read as another of them.
+QString filledIn(const QString &sentence, const QStringList &values)
+{
+    QString filled;
+    for (int i = 0; i < sentence.size(); ++i) {
+        const QChar c = sentence.at(i);
+        const int digit = i + 1 < sentence.size() ? sentence.at(i + 1).digitValue() : -1;
+        if (c == QLatin1Char('%') && digit >= 1 && digit <= values.size()) {
+            filled += values.at(digit - 1);
+            ++i;
+        } else {
+            filled += c;
+        }
+    }
+    return filled;
+}
+
+} // namespace
+
+QString faultMessage(const Fault &fault, const FaultPositions *positions)
+{
+    const FaultKindRow &row = faultKindRow(fault.kind);
+    const bool related = fault.endedBy.exists() || fault.element.exists();
+    const char *text =
+        related && positions && row.relatedMessage ? row.relatedMessage : row.message;
+    const QString sentence = QCoreApplication::translate("Brackwise", text);
+    QStringList values{displayedTag(fault.tag)};
+    for (const RelatedTag *tag : {&fault.endedBy, &fault.element}) {
+        values += tag->exists() && positions ? displayedTag(tag->tag) : QString();
+        values += tag->exists() && positions ? placeOf(*tag, *positions) : QString();
+    }
+    return filledIn(sentence, values);
 }

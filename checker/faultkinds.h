@@ -25,6 +25,9 @@ struct FaultKindRow
     // The sentence of a fault, translated in the "Brackwise" context; "%1"
     // stands for the tag.
     const char *message;
+    // The sentence when the fault names related tags (Fault::endedBy as "%2"
+    // at "%3", Fault::element as "%4" at "%5"), or null when it never does.
+    const char *relatedMessage;
     Severity severity; // by default
     SpanStyle mark;    // in the window: Error (red) or Unknown (magenta)
     // The SARIF rule's texts, translated in the "brackwise-check" context.

@@ -7,5 +7,5 @@
 // recorded before its mark.
 inline void recordFault(CheckResult &result, FaultKind kind, int offset, int length, QString tag)
 {
-    result.faults.append({kind, offset, length, std::move(tag)});
+    result.faults.append({kind, offset, length, std::move(tag), {}, {}});
 }

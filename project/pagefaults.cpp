@@ -10,7 +10,7 @@ void addDirectiveFaults(const QVector<Directive> &directives, const DirectiveMat
                         bool reportUnused, QVector<Fault> &faults, QVector<TextPoint> *points)
 {
     const auto add = [&](const Directive &d, FaultKind kind, const QString &tag) {
-        faults.append({kind, d.start.offset, d.after.offset - d.start.offset, tag});
+        faults.append({kind, d.start.offset, d.after.offset - d.start.offset, tag, {}, {}});
         if (points)
             *points << d.start << d.after;
     };

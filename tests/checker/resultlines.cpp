@@ -22,12 +22,18 @@ QString styleName(SpanStyle style)
 QStringList faultLines(const CheckResult &result)
 {
     QStringList lines;
-    for (const Fault &fault : result.faults)
-        lines += QStringLiteral("%1 %2+%3 %4")
-                     .arg(faultKindName(fault.kind))
-                     .arg(fault.offset)
-                     .arg(fault.length)
-                     .arg(fault.tag);
+    for (const Fault &fault : result.faults) {
+        QString line = QStringLiteral("%1 %2+%3 %4")
+                           .arg(faultKindName(fault.kind))
+                           .arg(fault.offset)
+                           .arg(fault.length)
+                           .arg(fault.tag);
+        if (fault.element.exists())
+            line += QStringLiteral(" of %1@%2").arg(fault.element.tag).arg(fault.element.offset);
+        if (fault.endedBy.exists())
+            line += QStringLiteral(" by %1@%2").arg(fault.endedBy.tag).arg(fault.endedBy.offset);
+        lines += line;
+    }
     return lines;
 }
 

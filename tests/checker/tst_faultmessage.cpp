@@ -47,7 +47,7 @@ void TestFaultMessage::shouldNameTheTagOnOneShortLine()
 {
     QFETCH(QString, tag);
     QFETCH(QString, message);
-    const Fault fault{FaultKind::UnknownTag, 0, int(tag.size()), tag};
+    const Fault fault{FaultKind::UnknownTag, 0, int(tag.size()), tag, {}, {}};
     QCOMPARE(faultMessage(fault), message);
 }
 

@@ -486,8 +486,9 @@ void TestCliReports::shouldDescribeEveryFaultKindAsSarifRule()
                                          "unterminated-tag error", "stray-closing-tag error",
                                          "unclosed-element error", "unknown-tag warning",
                                          "unclosed-template-tag error", "unclosed-template-block error",
-                                         "stray-template-end error", "unused-directive warning",
-                                         "invalid-directive warning"}));
+                                         "stray-template-end error", "omitted-end-tag warning",
+                                         "bare-less-than warning", "merged-start-tag error",
+                                         "unused-directive warning", "invalid-directive warning"}));
     QSet<QString> kindsFound;
     for (const QJsonValue &value : sarifRun(run.out).value("results").toArray()) {
         const QJsonObject result = value.toObject();

@@ -43,7 +43,7 @@ const FormatName formats[] = {
 
 Fault faultOf(FaultKind kind)
 {
-    return {kind, 5, 10, QStringLiteral("<tag attr>")};
+    return {kind, 5, 10, QStringLiteral("<tag attr>"), {}, {}};
 }
 
 bool warning(const FaultKindRow &row)

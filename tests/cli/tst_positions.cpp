@@ -119,7 +119,8 @@ void TestPositions::shouldGiveEveryCounterTheSamePlace()
     const int offset = before.size();
     const Literal expected = literalPlace(text, offset);
     const LineColumn expectedAt{expected.line, expected.column};
-    const QVector<Fault> faults{{FaultKind::UnknownTag, offset, int(directive.size()), directive}};
+    const QVector<Fault> faults{
+        {FaultKind::UnknownTag, offset, int(directive.size()), directive, {}, {}}};
 
     const TextPositions positions(text);
     QCOMPARE(positions.lineColumnAt(offset), expectedAt);

@@ -116,12 +116,12 @@ QVector<Fault> faultsOn(const QString &text, const QString &tag)
 {
     const int at = text.indexOf(tag);
     const int length = int(tag.size());
-    return {{FaultKind::UnknownTag, at, length, tag},
-            {FaultKind::StrayClosingTag, at + 1, length, tag},
-            {FaultKind::UnclosedElement, 0, 3, tag},
-            {FaultKind::UnterminatedTag, int(text.size()) - 1, 1, QStringLiteral("<")},
-            {FaultKind::UnclosedComment, 2, 4, QStringLiteral("<!--")},
-            {FaultKind::UnclosedInstruction, at, 0, tag}};
+    return {{FaultKind::UnknownTag, at, length, tag, {}, {}},
+            {FaultKind::StrayClosingTag, at + 1, length, tag, {}, {}},
+            {FaultKind::UnclosedElement, 0, 3, tag, {}, {}},
+            {FaultKind::UnterminatedTag, int(text.size()) - 1, 1, QStringLiteral("<"), {}, {}},
+            {FaultKind::UnclosedComment, 2, 4, QStringLiteral("<!--"), {}, {}},
+            {FaultKind::UnclosedInstruction, at, 0, tag, {}, {}}};
 }
 
 QString pageAround(const QString &tag)

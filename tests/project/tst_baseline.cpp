@@ -12,7 +12,7 @@ QVector<Fault> faultsOf(const QStringList &kinds)
 {
     QVector<Fault> faults;
     for (const QString &name : kinds)
-        faults.append({*faultKindFromName(name), faults.size() * 10, 3, "<x>"});
+        faults.append({*faultKindFromName(name), faults.size() * 10, 3, "<x>", {}, {}});
     return faults;
 }
 
