@@ -29,6 +29,13 @@ public:
                                             [](int at, const Range &r) { return at < r.start; });
         return after != ranges.begin() && at < (after - 1)->end;
     }
+    // Whether a range read as spaces holds `at`.
+    bool isSpacedAt(int at) const
+    {
+        const auto after = std::upper_bound(ranges.begin(), ranges.end(), at,
+                                            [](int at, const Range &r) { return at < r.start; });
+        return after != ranges.begin() && at < (after - 1)->end && (after - 1)->spaced;
+    }
     bool empty() const { return ranges.empty(); }
     // Where the first range read as spaces starts in [from, end), or end.
     int firstSpacedIn(int from, int end) const
@@ -97,6 +104,41 @@ public:
             return blankedStart;
         passRangesEndingBy(at);
         return std::max(blankedStart, at);
+    }
+
+    // Makes `at` the start of the next search even when the last one started
+    // after it (a tag that HTML reads to the end of the text leaves the walk
+    // behind what its reading has looked at).
+    void seek(int at)
+    {
+        const auto after = std::upper_bound(ranges.begin(), ranges.end(), at,
+                                            [](int at, const Range &r) { return at < r.end; });
+        next = size_t(after - ranges.begin());
+        loadNextRange();
+    }
+
+    // The first of the wanted units in [from, limit) that is not blanked, or
+    // limit; from may lie behind the last search, which it leaves as it was.
+    template <char16_t wanted>
+    int findBefore(int from, int limit, const BlankedRanges &blanked) const
+    {
+        for (;;) {
+            const Unit *found = CharSearch::findAny<wanted>(text.data + from, text.data + limit);
+            const int at = int(found - text.data);
+            if (at == limit || !blanked.isBlanked(at))
+                return at;
+            from = at + 1;
+        }
+    }
+
+    // Where the text goes on after `at`: `at` itself when it is not
+    // blanked, else the end of the blanked range that holds it. At or after
+    // the last search's start.
+    int skipIfBlanked(int at)
+    {
+        if (at < blankedStart)
+            return at;
+        return skipBlanked(at);
     }
 
     // The unit as the passes see it: '.' where blanked, a space in a

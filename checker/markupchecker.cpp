@@ -6,6 +6,7 @@
 #include "namelookup.h"
 #include "tagscanner.h"
 #include "tagset.h"
+#include "tagwalker.h"
 #include "templatesyntax.h"
 #include "utf8positions.h"
 
@@ -13,40 +14,40 @@
 
 namespace {
 
+// XML's letter case, whatever the caller says: a text whose first
+// characters other than white space are "<?xml".
+template <typename Unit> bool startsAsXml(UnitView<Unit> text)
+{
+    int at = 0;
+    while (at < text.size &&
+           (TagWalking::isWhiteSpace(text[at]) || (sizeof(Unit) == 2 && text[at] == Unit(0xFEFF))))
+        ++at;
+    static const char xml[] = "<?xml";
+    for (int i = 0; i < 5; ++i) {
+        if (at + i >= text.size || text[at + i] != Unit(xml[i]))
+            return false;
+    }
+    return true;
+}
+
 // The passes in their order, on either kind of code unit: the template,
 // comment and instruction passes give what they blank as ranges; the
 // attribute and single-tag passes and the matcher then read the text in one
 // walk.
 template <typename Unit>
-CheckResult checkUnits(UnitView<Unit> text, const TagSet &tags,
-                       const std::vector<bool> &omittedEndTagSlots, TemplateLanguage language)
+CheckResult checkUnits(UnitView<Unit> text, const TagSet &tags, const MarkupCheckOptions &options,
+                       TextSyntax syntax)
 {
     CheckResult result;
-    const BlankedRanges blanked = MaskingPasses::blankConstructs(text, language, result);
+    const BlankedRanges blanked = MaskingPasses::blankConstructs(text, syntax.language, result);
     result.faultSpansFrom = int(result.faults.size());
+    const bool xml = syntax.xml || startsAsXml(text);
     BlankedNames<Unit> blankedNames(text, blanked);
-    const bool components = TemplateSyntax::hasComponents(language);
-    ElementMatcher<Unit> matcher(text, blankedNames, tags, omittedEndTagSlots, components, result);
-    const bool templated = language != TemplateLanguage::None;
-    scanTags(text, blanked, blankedNames, tags, templated, components, matcher);
+    const bool components = TemplateSyntax::hasComponents(syntax.language);
+    ElementMatcher<Unit> matcher(text, blankedNames, tags, options, xml, components, result);
+    const bool templated = syntax.language != TemplateLanguage::None;
+    scanTags(text, blanked, blankedNames, tags, xml, templated, components, matcher);
     return result;
-}
-
-// The list slots of the elements whose end tag HTML lets one leave out.
-std::vector<bool> omittedEndTagSlotsOf(const TagSet &tags)
-{
-    static const char *const names[] = {"html",  "head",     "body",     "li",      "dt",
-                                        "dd",    "p",        "rt",       "rp",      "optgroup",
-                                        "option", "colgroup", "caption", "thead",   "tbody",
-                                        "tfoot", "tr",       "td",       "th"};
-    std::vector<bool> slots(size_t(tags.slotCount()), false);
-    for (const char *name : names) {
-        const QString tag = QString::fromLatin1(name);
-        const TagSet::Match match = lookUpName(tags, false, unitsOf(tag));
-        if (match.membership & TagSet::Double)
-            slots[size_t(match.slot)] = true;
-    }
-    return slots;
 }
 
 // Byte offsets and lengths to UTF-16 code units, and the points of the
@@ -60,6 +61,12 @@ void toUtf16(const char *data, int size, CheckResult &result, bool listed)
     for (const Fault &fault : qAsConst(result.faults)) {
         positions.add(fault.offset, listed);
         positions.add(fault.offset + fault.length, listed);
+        for (const RelatedTag *related : {&fault.endedBy, &fault.element}) {
+            if (related->exists()) {
+                positions.add(related->offset, listed);
+                positions.add(related->offset + related->length, listed);
+            }
+        }
     }
     for (const HighlightSpan &span : qAsConst(spans)) {
         positions.add(span.offset);
@@ -73,8 +80,13 @@ void toUtf16(const char *data, int size, CheckResult &result, bool listed)
         offset = positions.utf16Offset(offset);
         length = end - offset;
     };
-    for (Fault &fault : result.faults)
+    for (Fault &fault : result.faults) {
         convert(fault.offset, fault.length);
+        for (RelatedTag *related : {&fault.endedBy, &fault.element}) {
+            if (related->exists())
+                convert(related->offset, related->length);
+        }
+    }
     for (HighlightSpan &span : spans)
         convert(span.offset, span.length);
 }
@@ -83,35 +95,34 @@ void toUtf16(const char *data, int size, CheckResult &result, bool listed)
 
 MarkupChecker::MarkupChecker(const QStringList &singleTags, const QStringList &doubleTags,
                              const MarkupCheckOptions &options)
-    : tags(std::make_unique<const TagSet>(singleTags, doubleTags)),
-      templateLanguage(options.templateLanguage)
+    : tags(std::make_unique<const TagSet>(singleTags, doubleTags)), options(options)
 {
-    if (options.allowOmittedEndTags)
-        omittedEndTagSlots = omittedEndTagSlotsOf(*tags);
 }
 
 MarkupChecker::~MarkupChecker() = default;
 
 CheckResult MarkupChecker::check(QStringView text) const
 {
-    return check(text, templateLanguage);
+    return check(text, {options.templateLanguage, options.xml});
 }
 
-CheckResult MarkupChecker::check(QStringView text, TemplateLanguage language) const
+CheckResult MarkupChecker::check(QStringView text, TextSyntax syntax) const
 {
-    return checkUnits(unitsOf(text), *tags, omittedEndTagSlots, language);
+    return checkUnits(unitsOf(text), *tags, options, syntax);
 }
 
-CheckResult MarkupChecker::checkUtf8(const char *data, int size, Points points) const
+CheckResult MarkupChecker::checkUtf8(const char *data, int size, Points points, Spans spans) const
 {
-    return checkUtf8(data, size, points, templateLanguage);
+    return checkUtf8(data, size, points, {options.templateLanguage, options.xml}, spans);
 }
 
-CheckResult MarkupChecker::checkUtf8(const char *data, int size, Points points,
-                                     TemplateLanguage language) const
+CheckResult MarkupChecker::checkUtf8(const char *data, int size, Points points, TextSyntax syntax,
+                                     Spans spans) const
 {
     const UnitView<uchar> bytes{reinterpret_cast<const uchar *>(data), size};
-    CheckResult result = checkUnits(bytes, *tags, omittedEndTagSlots, language);
+    CheckResult result = checkUnits(bytes, *tags, options, syntax);
+    if (spans == Spans::Dropped)
+        result.appendedSpans.clear();
     toUtf16(data, size, result, points == Points::Listed);
     return result;
 }

@@ -25,35 +25,50 @@ int capacityFor(int count)
 
 TagSet::TagSet(const QStringList &singleTags, const QStringList &doubleTags)
 {
-    slots.resize(capacityFor(singleTags.size() + doubleTags.size()));
+    slots.resize(capacityFor(singleTags.size() + doubleTags.size() + Html::ElementCount));
     mask = uint32_t(slots.size() - 1);
     for (const QString &tag : singleTags)
-        add(tag, Single);
+        addTag(tag, Single);
     for (const QString &tag : doubleTags)
-        add(tag, Double);
+        addTag(tag, Double);
+    // HTML's names after the lists' entries, so that a name spelled as an
+    // entry still counts as spelled as listed.
+    for (int element = Html::None + 1; element < Html::ElementCount; ++element) {
+        const QString name = QString::fromLatin1(Html::info(Html::Element(element)).name);
+        const int slot = add(false, name, InNeither);
+        slots[slot].element = Html::Element(element);
+        elementSlots[size_t(element)] = slot;
+    }
 }
 
-// Entries that compare equal ignoring case share one slot and its membership.
-void TagSet::add(const QString &tag, Membership membership)
+void TagSet::addTag(const QString &tag, Membership membership)
 {
     if (!isTagShaped(tag))
         return;
     const bool closing = tag.size() > 2 && tag.at(1) == QLatin1Char('/');
     const int nameStart = closing ? 2 : 1;
-    const QStringView name = QStringView(tag).mid(nameStart, tag.size() - 1 - nameStart);
+    add(closing, QStringView(tag).mid(nameStart, tag.size() - 1 - nameStart), membership);
+}
+
+// Entries that compare equal ignoring case share one slot and its membership.
+// Returns the slot.
+int TagSet::add(bool closing, QStringView name, Membership membership)
+{
     const uint64_t hash = keyHash(closing, CaseFold::foldedHash(name));
     const UnitView<char16_t> units = unitsOf(name);
     uint32_t slot = uint32_t(hash) & mask;
-    for (; slots[int(slot)].membership != InNeither; slot = (slot + 1) & mask) {
+    for (; slots[int(slot)].length >= 0; slot = (slot + 1) & mask) {
         Entry &entry = slots[int(slot)];
         if (entry.hash == hash && entry.length == name.size() && entry.closing == closing &&
             CaseFold::compareIgnoringCase(nameOf(entry), units) != CaseFold::Likeness::Different) {
             entry.membership |= membership;
-            return;
+            return int(slot);
         }
     }
-    slots[int(slot)] = {hash, names.size(), int(name.size()), closing, uint8_t(membership)};
+    slots[int(slot)] = {hash,    names.size(),        int(name.size()),
+                        closing, uint8_t(membership), Html::None};
     closingTags = closingTags || closing;
     for (char16_t unit : units)
         names.append(unit);
+    return int(slot);
 }

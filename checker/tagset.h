@@ -1,17 +1,21 @@
 #pragma once
 
 #include "casefold.h"
+#include "htmlelements.h"
 
 #include <QStringList>
 #include <QVector>
 
+#include <array>
 #include <cstdint>
 
 // The two tag lists as one hash table, looked up ignoring letter case the way
 // QStringList::contains(tag, Qt::CaseInsensitive) does, without building a
 // string per look-up. A tag "<name>" or "</name>" is looked up by its name (the
 // text between "<" or "</" and the closing '>') and whether it is a closing
-// tag. Read only after construction, so one set serves many threads.
+// tag. The table also holds the names of HTML's elements, in neither list
+// unless the lists hold them, so that the same look-up tells the element.
+// Read only after construction, so one set serves many threads.
 class TagSet
 {
 public:
@@ -19,14 +23,16 @@ public:
 
     TagSet(const QStringList &singleTags, const QStringList &doubleTags);
 
-    // A tag's entry: its slot, and whether the tag spells its name exactly as
-    // the entry does (the first of the list entries equal ignoring case).
-    // Eight bytes, so that it is handed back in one register.
+    // A tag's entry: its slot, whether the tag spells its name exactly as
+    // the entry does (the first of the list entries equal ignoring case), and
+    // HTML's element of that name, for the entries that have one. Eight
+    // bytes, so that it is handed back in one register.
     struct Match
     {
         int slot = -1;
         uint8_t membership = InNeither;
         bool spelledAsListed = false;
+        Html::Element element = Html::None;
     };
 
     // name: the tag's name, UTF-16 or ASCII; nameHash: CaseFold::foldedHash(name).
@@ -35,13 +41,14 @@ public:
         const uint64_t hash = keyHash(closing, nameHash);
         for (uint32_t slot = uint32_t(hash) & mask;; slot = (slot + 1) & mask) {
             const Entry &entry = slots[int(slot)];
-            if (entry.membership == InNeither)
+            if (entry.length < 0)
                 return {};
             if (entry.hash != hash || entry.length != name.size || entry.closing != closing)
                 continue;
             const CaseFold::Likeness likeness = CaseFold::compareIgnoringCase(nameOf(entry), name);
             if (likeness != CaseFold::Likeness::Different)
-                return {int(slot), entry.membership, likeness == CaseFold::Likeness::Identical};
+                return {int(slot), entry.membership, likeness == CaseFold::Likeness::Identical,
+                        entry.element};
         }
     }
 
@@ -49,17 +56,20 @@ public:
     // closing tags need no look-up.
     bool hasClosingTags() const { return closingTags; }
     int slotCount() const { return slots.size(); }
+    // The slot of an element's name.
+    int slotOf(Html::Element element) const { return elementSlots[element]; }
 
 private:
-    // A free slot has no membership. Names (without "<", "</" and '>') are
-    // kept one after the other in names.
+    // A free slot has no length. Names (without "<", "</" and '>') are kept
+    // one after the other in names.
     struct Entry
     {
         uint64_t hash = 0;
         int nameStart = 0;
-        int length = 0;
+        int length = -1;
         bool closing = false;
         uint8_t membership = InNeither;
+        Html::Element element = Html::None;
     };
 
     static uint64_t keyHash(bool closing, uint64_t nameHash)
@@ -72,9 +82,11 @@ private:
     {
         return {names.constData() + entry.nameStart, entry.length};
     }
-    void add(const QString &tag, Membership membership);
+    int add(bool closing, QStringView name, Membership membership);
+    void addTag(const QString &tag, Membership membership);
 
     QVector<Entry> slots;
+    std::array<int, Html::ElementCount> elementSlots{};
     QVector<char16_t> names;
     uint32_t mask = 0;
     bool closingTags = false;

@@ -6,12 +6,21 @@
 #include <cstdint>
 #include <vector>
 
+// Keys compared unit for unit.
+struct ExactUnits
+{
+    template <typename Unit> bool operator()(UnitView<Unit> a, UnitView<Unit> b) const
+    {
+        return a == b;
+    }
+};
+
 // A hash table keyed by views of code units (into the checked text or into
-// names the engine keeps), compared exactly, so that keeping and finding a key
-// builds no string. Entries are never removed, and their indices stay valid.
-// The caller supplies each key's hash (of its code units as they are: keys
-// that differ only in letter case must not collide).
-template <typename Unit, typename Value> class ViewTable
+// names the engine keeps), compared by Equal (exactly by default), so that
+// keeping and finding a key builds no string. Entries are never removed, and
+// their indices stay valid. The caller supplies each key's hash, which keys
+// that Equal holds equal must share.
+template <typename Unit, typename Value, typename Equal = ExactUnits> class ViewTable
 {
 public:
     struct Entry
@@ -42,13 +51,14 @@ public:
         return index;
     }
 
+    int size() const { return int(entries.size()); }
     Entry &operator[](int index) { return entries[size_t(index)]; }
     const Entry &operator[](int index) const { return entries[size_t(index)]; }
 
 private:
     static bool isKeyOf(const Entry &entry, UnitView<Unit> key, uint64_t hash)
     {
-        return entry.hash == hash && entry.key == key;
+        return entry.hash == hash && Equal()(entry.key, key);
     }
     static uint32_t slotOf(uint64_t hash) { return uint32_t((hash * 0x9e3779b97f4a7c15ull) >> 32); }
 

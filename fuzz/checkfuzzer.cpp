@@ -17,6 +17,7 @@
 #include "pointcheck.h"
 #include "referencechecker.h"
 #include "tags.h"
+#include "textpositions.h"
 #include "utf8.h"
 
 #include <QString>
@@ -39,8 +40,9 @@ void printResult(const char *title, const CheckResult &result)
     std::fprintf(stderr, "%s: %d faults, %d spans\n", title, int(result.faults.size()),
                  int(result.spans().size()));
     for (const Fault &f : result.faults)
-        std::fprintf(stderr, "  fault %s at %d length %d tag \"%s\"\n", faultKindRow(f.kind).name, f.offset,
-                     f.length, f.tag.toUtf8().constData());
+        std::fprintf(stderr, "  fault %s at %d length %d tag \"%s\" ended by %d, element %d\n",
+                     faultKindRow(f.kind).name, f.offset, f.length, f.tag.toUtf8().constData(),
+                     f.endedBy.offset, f.element.offset);
     for (const HighlightSpan &s : result.spans())
         std::fprintf(stderr, "  span style %d at %d length %d fault %d\n", int(s.style), s.offset,
                      s.length, s.faultIndex);
@@ -83,8 +85,7 @@ const char *brokenInvariant(const QString &text, const CheckResult &result)
         const Fault &fault = result.faults.at(nextFault++);
         if (span.offset != fault.offset || span.length != fault.length)
             return "span differs from its fault";
-        if ((span.style == SpanStyle::Unknown) != (fault.kind == FaultKind::UnknownTag) ||
-            !isFaultStyle(span.style))
+        if (span.style != faultKindRow(fault.kind).mark || !isFaultStyle(span.style))
             return "span style does not fit the fault";
     }
     if (nextFault != result.faults.size())
@@ -105,6 +106,16 @@ const char *brokenInvariant(const QString &text, const CheckResult &result)
             return "fault does not reach the end of the text";
         if (!toEnd && fault.tag.size() != fault.length)
             return "tag text does not fit the fault's length";
+        for (const RelatedTag *related : {&fault.endedBy, &fault.element}) {
+            if (!related->exists())
+                continue;
+            if (related->offset > size - related->length || related->length <= 0)
+                return "related tag outside the text";
+            if (text.at(related->offset) != QLatin1Char('<'))
+                return "related tag does not start at '<'";
+            if (related->tag.size() != related->length)
+                return "related tag's text does not fit its length";
+        }
     }
     return nullptr;
 }
@@ -116,28 +127,34 @@ TemplateLanguage templateLanguageFor(const QString &text)
     return *templateLanguageFromName(names.at(int(qHash(text) % uint(names.size()))));
 }
 
+// The check with every choice of options: by default, with omitted end tags
+// allowed, and as XML.
 void checkWith(const QString &text, const QStringList &singleTags, const QStringList &doubleTags)
 {
-    const CheckResult result = checkMarkup(text, singleTags, doubleTags);
-    if (const char *why = brokenInvariant(text, result))
-        fail(why, text, singleTags, doubleTags, result);
-    for (int i = 0; i < result.faults.size() && i < 4; ++i)
-        faultMessage(result.faults.at(i));
-    if (text.size() > referenceLimit)
-        return;
-    const CheckResult expected = referenceCheck(text, singleTags, doubleTags);
-    if (result.faults != expected.faults || result.spans() != expected.spans()) {
-        printResult("reference", expected);
-        fail("engine differs from the reference check", text, singleTags, doubleTags, result);
-    }
     MarkupCheckOptions allowed;
     allowed.allowOmittedEndTags = true;
-    const CheckResult lenient = checkMarkup(text, singleTags, doubleTags, allowed);
-    const CheckResult expectedLenient = referenceCheck(text, singleTags, doubleTags, allowed);
-    if (lenient.faults != expectedLenient.faults || lenient.spans() != expectedLenient.spans()) {
-        printResult("reference, omitted end tags allowed", expectedLenient);
-        fail("engine differs from the reference check with omitted end tags allowed", text,
-             singleTags, doubleTags, lenient);
+    MarkupCheckOptions xml;
+    xml.xml = true;
+    const struct
+    {
+        MarkupCheckOptions options;
+        const char *name;
+    } choices[] = {{{}, "by default"}, {allowed, "with omitted end tags allowed"}, {xml, "as XML"}};
+    for (const auto &choice : choices) {
+        const CheckResult result = checkMarkup(text, singleTags, doubleTags, choice.options);
+        if (const char *why = brokenInvariant(text, result))
+            fail(why, text, singleTags, doubleTags, result);
+        const TextPositions positions(text);
+        for (int i = 0; i < result.faults.size() && i < 4; ++i)
+            faultMessage(result.faults.at(i), &positions);
+        if (text.size() > referenceLimit)
+            continue;
+        const CheckResult expected = referenceCheck(text, singleTags, doubleTags, choice.options);
+        if (result.faults != expected.faults || result.spans() != expected.spans()) {
+            printResult("reference", expected);
+            std::fprintf(stderr, "(%s)\n", choice.name);
+            fail("engine differs from the reference check", text, singleTags, doubleTags, result);
+        }
     }
     MarkupCheckOptions templated;
     templated.templateLanguage = templateLanguageFor(text);

@@ -60,7 +60,7 @@ CheckedPage checkPage(const QString &text, const FaultPositions &lines,
                       const FileSettings &settings, const QString &baselineKey,
                       const PageChoice &choice)
 {
-    CheckResult result = settings.checker->check(text, choice.language);
+    CheckResult result = settings.checker->check(text, {choice.language, choice.xml});
     const PageFaults page =
         pageFaults(std::move(result.faults), findDirectives(text, lines), lines, settings.severity,
                    *settings.baseline, baselineKey, pageFaultChoice(choice));
@@ -70,8 +70,10 @@ CheckedPage checkPage(const QString &text, const FaultPositions &lines,
 CheckedPage checkPageUtf8(const char *data, int size, const FileSettings &settings,
                           const QString &baselineKey, const PageChoice &choice)
 {
+    // A report shows no spans: they are not even turned into UTF-16.
     CheckResult result =
-        settings.checker->checkUtf8(data, size, MarkupChecker::Points::Listed, choice.language);
+        settings.checker->checkUtf8(data, size, MarkupChecker::Points::Listed,
+                                    {choice.language, choice.xml}, MarkupChecker::Spans::Dropped);
     QVector<TextPoint> points = std::move(result.faultPoints);
     const QVector<Directive> directives = findDirectives(data, size);
     const PageFaults page =

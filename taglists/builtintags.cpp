@@ -4,14 +4,14 @@ namespace {
 
 const char singleTagsText[] =
     "<!DOCTYPE>,<area>,<base>,<br>,<col>,<embed>,<hr>,<img>,<input>,<link>,<meta>,"
-    "<param>,<source>,<track>,<wbr>,<command>,<keygen>,<menuitem>";
+    "<param>,<source>,<track>,<wbr>,<command>,<keygen>,<menuitem>,<frame>,<basefont>";
 
 const char doubleTagsText[] =
-    "<a>,<abbr>,<acronym>,<address>,<applet>,<article>,<aside>,<audio>,<b>,<basefont>,"
+    "<a>,<abbr>,<acronym>,<address>,<applet>,<article>,<aside>,<audio>,<b>,"
     "<bdi>,<bdo>,<big>,<blockquote>,<body>,<button>,<canvas>,<caption>,<center>,<cite>,"
     "<code>,<colgroup>,<data>,<datalist>,<dd>,<del>,<details>,<dfn>,<dialog>,<dir>,"
     "<div>,<dl>,<dt>,<em>,<fieldset>,<figcaption>,<figure>,<font>,<footer>,<form>,"
-    "<frame>,<frameset>,<h1>,<h2>,<h3>,<h4>,<h5>,<h6>,<head>,<header>,<html>,<i>,"
+    "<frameset>,<h1>,<h2>,<h3>,<h4>,<h5>,<h6>,<head>,<header>,<html>,<i>,"
     "<iframe>,<ins>,<kbd>,<label>,<legend>,<li>,<main>,<mark>,<meter>,<nav>,<noframes>,"
     "<noscript>,<object>,<ol>,<optgroup>,<output>,<p>,<picture>,<pre>,<progress>,<q>,"
     "<rp>,<rt>,<ruby>,<s>,<samp>,<script>,<section>,<select>,<small>,<span>,<strike>,"

@@ -64,6 +64,43 @@ template <typename Unit> uint64_t exactHash(UnitView<Unit> text)
     return hasher.value();
 }
 
+// HTML's case rule for names: only ASCII letters fold.
+template <typename Unit> Unit asciiLower(Unit unit)
+{
+    return unit >= Unit('A') && unit <= Unit('Z') ? Unit(unit + 32) : unit;
+}
+
+template <typename Unit> bool equalIgnoringAsciiCase(UnitView<Unit> a, UnitView<Unit> b)
+{
+    if (a.size != b.size)
+        return false;
+    const Unit *x = a.data;
+    const Unit *y = b.data;
+    for (const Unit *end = x + a.size; x < end; ++x, ++y) {
+        if (*x != *y && asciiLower(*x) != asciiLower(*y))
+            return false;
+    }
+    return true;
+}
+
+// Hash of the units with ASCII letters folded: for an ASCII name the same as
+// foldedHash.
+template <typename Unit> uint64_t asciiFoldedHash(UnitView<Unit> text)
+{
+    Hasher hasher;
+    for (Unit unit : text)
+        hasher.add(uint32_t(asciiLower(unit)));
+    return hasher.value();
+}
+
+struct AsciiCaseUnits
+{
+    template <typename Unit> bool operator()(UnitView<Unit> a, UnitView<Unit> b) const
+    {
+        return equalIgnoringAsciiCase(a, b);
+    }
+};
+
 enum class Likeness { Different, EqualIgnoringCase, Identical };
 
 template <typename Unit> Likeness compareIgnoringCase(UnitView<char16_t> a, UnitView<Unit> b)

@@ -1,3 +1,4 @@
+#include "builtintags.h"
 #include "markupchecker.h"
 #include "pointcheck.h"
 #include "referencechecker.h"
@@ -21,14 +22,48 @@ struct Pool
 };
 
 // Names whose case variants Qt compares equal, and some it does not.
-const Pool htmlPool = {{"p", "div", "b", "a", "li", "ul", "br", "img", "!DOCTYPE", "span", "foo",
-                        "script", "style", "svg", "math", "path", "my-el", "x-", "td"},
-                       {"text",     " ",  "\t",   "\n",       "1 < 2",       "a > b",
-                        "<",        ">",  "<!--", "-->",      "<!-->",       "<!--->",
-                        "<?",       "?>", "<?>",  "<?xml?>",  "<!-- c -->",  "<? i ?>",
-                        "</",       "<>", "</>",  "=\"x y\"", " href=\"x\"", "\xF0\x9F\x98\x80",
-                        "e\xCC\x81", "\"",  "'",   "=",        "a<b && c>d", "\"x>y\"",
-                        "</SCRIPT >", "</style", "\f",  "\r\n"}};
+const Pool htmlPool = {
+    {"p", "div", "b", "a", "li", "ul", "br", "img", "!DOCTYPE", "span", "foo", "script", "style",
+     "svg", "math", "path", "my-el", "x-", "td"},
+    {"text",       " ",       "\t",   "\n",       "1 < 2",       "a > b",
+     "<",          ">",       "<!--", "-->",      "<!-->",       "<!--->",
+     "<?",         "?>",      "<?>",  "<?xml?>",  "<!-- c -->",  "<? i ?>",
+     "</",         "<>",      "</>",  "=\"x y\"", " href=\"x\"", "\xF0\x9F\x98\x80",
+     "e\xCC\x81",  "\"",      "'",    "=",        "a<b && c>d",  "\"x>y\"",
+     "</SCRIPT >", "</style", "\f",   "\r\n"}};
+
+// HTML's vocabulary, so that the tree construction's rules meet each other:
+// implied end tags, scopes, tables, lists, forms, the head and the body.
+const Pool documentPool = {
+    {"html",      "head", "body",   "title",   "meta",       "p",        "div",      "span",
+     "a",         "b",    "i",      "nobr",    "ul",         "ol",       "li",       "dl",
+     "dt",        "dd",   "table",  "caption", "colgroup",   "col",      "thead",    "tbody",
+     "tr",        "td",   "th",     "form",    "input",      "select",   "option",   "optgroup",
+     "button",    "h1",   "h2",     "section", "blockquote", "pre",      "hr",       "br",
+     "ruby",      "rt",   "rp",     "rtc",     "template",   "noscript", "textarea", "xmp",
+     "plaintext", "svg",  "script", "object",  "marquee",    "frameset", "my-el",    "foo",
+     "font",      "tt",   "style",  "img"},
+    {"text",
+     " ",
+     "\n",
+     "1 < 2",
+     "a <= b",
+     "<3",
+     "</>",
+     "</ x>",
+     "<<",
+     "&lt;",
+     "<!-- c -->",
+     "<!DOCTYPE html>",
+     "<?xml version=\"1.0\"?>",
+     "=\"x\"",
+     " a='<b>'",
+     "\"x>y\"",
+     "'",
+     "<",
+     "</",
+     "\f",
+     "x"}};
 
 const Pool foldingPool = {{"Stra\xC3\x9F"
                            "e",
@@ -209,12 +244,16 @@ struct Generator
     QStringList singleTags()
     {
         static const QStringList fixed = {"<br>", "<img>", "<!DOCTYPE>", "<hr>"};
+        if (&pool == &documentPool && !randomLists)
+            return builtinSingleTags();
         return randomLists ? randomList(pool, random) : fixed;
     }
     QStringList doubleTags()
     {
-        static const QStringList fixed = {"<p>",      "<div>",   "<b>",   "<a>",   "<li>", "<ul>",
-                                          "<span>",   "<script>", "<style>", "<svg>", "<td>"};
+        static const QStringList fixed = {"<p>",    "<div>",    "<b>",     "<a>",   "<li>", "<ul>",
+                                          "<span>", "<script>", "<style>", "<svg>", "<td>"};
+        if (&pool == &documentPool && !randomLists)
+            return builtinDoubleTags();
         return randomLists ? randomList(pool, random) : fixed;
     }
     MarkupCheckOptions options()
@@ -225,6 +264,7 @@ struct Generator
         if (&pool == &templatePool || random.bounded(4) == 0)
             options.templateLanguage =
                 *templateLanguageFromName(languages.at(random.bounded(languages.size())));
+        options.xml = random.bounded(8) == 0;
         return options;
     }
 };
@@ -234,7 +274,7 @@ Generator generatorOfRow(quint32 seedOffset)
     QFETCH(int, poolIndex);
     QFETCH(bool, randomLists);
     QFETCH(quint32, seed);
-    const Pool *pools[] = {&htmlPool, &foldingPool, &oddPool, &templatePool};
+    const Pool *pools[] = {&htmlPool, &foldingPool, &oddPool, &templatePool, &documentPool};
     return {*pools[poolIndex], randomLists, QRandomGenerator(seed + seedOffset)};
 }
 
@@ -286,6 +326,9 @@ void DifferentialTest::shouldAgreeWithLiteralCheck_data()
     QTest::newRow("template constructs, random lists") << 3 << true << 27u << 15000 << false;
     QTest::newRow("template constructs with room after them") << 3 << false << 28u << 15000
                                                                << true;
+    QTest::newRow("html's vocabulary, built-in lists") << 4 << false << 27u << 15000 << false;
+    QTest::newRow("html's vocabulary, random lists") << 4 << true << 31u << 15000 << false;
+    QTest::newRow("html's vocabulary with room after it") << 4 << false << 42u << 15000 << true;
 }
 
 void DifferentialTest::shouldAgreeWithLiteralCheck()
@@ -300,11 +343,11 @@ void DifferentialTest::shouldAgreeWithLiteralCheck()
         const CheckResult expected = referenceCheck(text, single, doubles, options);
         const CheckResult actual = MarkupChecker(single, doubles, options).check(text);
         if (actual.faults != expected.faults || actual.spans() != expected.spans()) {
-            qWarning("text: %s\nsingle: %s\ndouble: %s\nomitted end tags allowed: %d\n"
+            qWarning("text: %s\nsingle: %s\ndouble: %s\nomitted end tags allowed: %d, xml: %d\n"
                      "template language: %s",
                      qPrintable(escaped(text)), qPrintable(escaped(single.join(','))),
                      qPrintable(escaped(doubles.join(','))), int(options.allowOmittedEndTags),
-                     qPrintable(templateLanguageName(options.templateLanguage)));
+                     int(options.xml), qPrintable(templateLanguageName(options.templateLanguage)));
             QCOMPARE(describe(actual), describe(expected));
         }
     }
@@ -337,15 +380,16 @@ void DifferentialTest::shouldAgreeWithLiteralCheckOnUtf8Bytes()
             QCOMPARE(valid, decoded.toUtf8() == bytes);
         const MarkupChecker checker(single, doubles, options);
         const bool bytePath = valid && !byteOrderMark;
-        const CheckResult actual =
-            bytePath ? checker.checkUtf8(bytes.constData(), bytes.size(),
-                                         MarkupChecker::Points::Listed)
-                     : checker.check(decoded);
+        const CheckResult actual = bytePath ? checker.checkUtf8(bytes.constData(), bytes.size(),
+                                                                MarkupChecker::Points::Listed)
+                                            : checker.check(decoded);
         const CheckResult expected = referenceCheck(decoded, single, doubles, options);
         bytePaths += bytePath;
         if (actual.faults != expected.faults || actual.spans() != expected.spans()) {
-            qWarning("bytes: %s\nsingle: %s\ndouble: %s", bytes.toPercentEncoding().constData(),
-                     qPrintable(escaped(single.join(','))), qPrintable(escaped(doubles.join(','))));
+            qWarning("bytes: %s\nsingle: %s\ndouble: %s\nomitted end tags allowed: %d, xml: %d",
+                     bytes.toPercentEncoding().constData(), qPrintable(escaped(single.join(','))),
+                     qPrintable(escaped(doubles.join(','))), int(options.allowOmittedEndTags),
+                     int(options.xml));
             QCOMPARE(describe(actual), describe(expected));
         }
         if (bytePath)

@@ -87,16 +87,16 @@ void TemplateSyntaxTest::shouldReadCurlyBraceTemplates_data()
     QTest::newRow("a word that only starts like raw opens no block")
         << jinja << "{% rawness %}{{ '<b>' }}" << QStringList();
     QTest::newRow("unclosed expression to the end of the text")
-        << jinja << "<p>{{ user.name </p>"
-        << QStringList{"unclosed-template-tag 3+17 {{", "unclosed-element 0+3 <p>"};
+        << jinja << "<b>{{ user.name </b>"
+        << QStringList{"unclosed-template-tag 3+17 {{", "unclosed-element 0+3 <b>"};
     QTest::newRow("unclosed statement") << TemplateLanguage::Twig << "<b></b>{% if x"
                                         << QStringList{"unclosed-template-tag 7+7 {%"};
     QTest::newRow("nested statements are blanked one by one")
         << TemplateLanguage::Liquid
         << "{% for a in b %}{% if a %}<li>{{ a }}</li>{% endif %}{% endfor %}" << QStringList();
     QTest::newRow("html faults are still found")
-        << django << "{% block content %}<div><p>x</div>{% endblock %}"
-        << QStringList{"unclosed-element 24+3 <p>"};
+        << django << "{% block content %}<div><span>x</div>{% endblock %}"
+        << QStringList{"unclosed-element 24+6 <span> by </div>@31"};
     QTest::newRow("a block without its end")
         << jinja << "{% if a %}<p></p>" << QStringList{"unclosed-template-block 0+10 {% if a %}"};
     QTest::newRow("an end without its block")
@@ -161,9 +161,9 @@ void TemplateSyntaxTest::shouldReadHandlebarsAndMustache_data()
         << "{{#each xs as |x|}}{{else}}{{/each}}{{#> layout}}{{/layout}}"
            "{{#*inline \"n\"}}{{/inline}}{{~#if a~}}{{^}}{{~/if~}}"
         << QStringList();
-    QTest::newRow("unclosed tag") << mustache << "<p>{{name</p>"
+    QTest::newRow("unclosed tag") << mustache << "<b>{{name</b>"
                                   << QStringList{"unclosed-template-tag 3+10 {{",
-                                                 "unclosed-element 0+3 <p>"};
+                                                 "unclosed-element 0+3 <b>"};
 }
 
 void TemplateSyntaxTest::shouldReadEmbeddedCode_data()
@@ -199,7 +199,8 @@ void TemplateSyntaxTest::shouldReadGoTemplates_data()
     QTest::newRow("a comment's end must be followed by its braces")
         << go << "{{/* a */ b */}}<i></i>" << QStringList();
     QTest::newRow("a tag split by an action")
-        << go << "<td{{ with .Class }} class=\"{{ . }}\"{{ end }}>x</td>" << QStringList();
+        << go << "<table><tr><td{{ with .Class }} class=\"{{ . }}\"{{ end }}>x</td></tr></table>"
+        << QStringList();
     QTest::newRow("blocks end at the innermost end")
         << go << "{{ if .A }}{{ range .B }}{{ end }}{{ else if .C }}{{ end }}"
                  "{{- define \"x\" -}}{{ with .D }}{{ end }}{{ end }}"
@@ -237,11 +238,11 @@ void TemplateSyntaxTest::shouldCheckOnlyTheTemplateOfVueComponents_data()
         << "<template>\n<transition><component :is=\"c\"></component></transition>\n</template>"
         << QStringList();
     QTest::newRow("faults in the template are found")
-        << vue << "<template>\n<div><p></div>\n</template>"
-        << QStringList{"unclosed-element 16+3 <p>"};
+        << vue << "<template>\n<div><b></div>\n</template>"
+        << QStringList{"unclosed-element 16+3 <b> by </div>@19"};
     QTest::newRow("unclosed interpolation is marked to the template's end")
-        << vue << "<template>\n<p>{{ x </p>\n</template>\n<script></script>"
-        << QStringList{"unclosed-template-tag 14+10 {{", "unclosed-element 11+3 <p>"};
+        << vue << "<template>\n<b>{{ x </b>\n</template>\n<script></script>"
+        << QStringList{"unclosed-template-tag 14+10 {{", "unclosed-element 11+3 <b>"};
     QTest::newRow("no template: nothing is checked")
         << vue << "<script>\nconst a = '<div>';\n</script>" << QStringList();
     QTest::newRow("a template that does not start a line is not the block")
@@ -254,10 +255,10 @@ void TemplateSyntaxTest::shouldLeaveOtherLanguagesSyntaxAsText_data()
 {
     addColumns();
     QTest::newRow("plain HTML reads braces as text")
-        << TemplateLanguage::None << "<p>{{ a < b }}</p>"
-        << QStringList{"unknown-tag 8+2 <>", "unclosed-element 0+3 <p>"};
+        << TemplateLanguage::None << "<p>{{ a < b }}</p>" << QStringList{"bare-less-than 8+1 <"};
     QTest::newRow("ERB's code is no Jinja")
-        << TemplateLanguage::Jinja << "<% if a < b %>" << QStringList{"unknown-tag 0+3 <%>"};
+        << TemplateLanguage::Jinja << "<% if a < b %>"
+        << QStringList{"bare-less-than 0+1 <", "bare-less-than 8+1 <"};
     QTest::newRow("PHP as in plain HTML")
         << TemplateLanguage::Php << "<p class=\"<?= $c ?>\"><?php if ($a < $b): ?>x</p>"
         << QStringList();

@@ -114,10 +114,10 @@ void TestCliInputs::shouldReadStandardInput()
 {
     QFETCH(QStringList, arguments);
 
-    const CheckRun run = runCheck(arguments, "<p>\n</b>");
+    const CheckRun run = runCheck(arguments, "<div>\n</b>");
 
     QVERIFY(run.finished);
-    QCOMPARE(run.out, QByteArray("-:1:1: error: Element <p> is not closed.\n"
+    QCOMPARE(run.out, QByteArray("-:1:1: error: Element <div> is not closed.\n"
                                  "-:2:1: error: Closing tag </b> closes no open element.\n"));
     QCOMPARE(run.exitCode, 1);
 }
@@ -276,7 +276,7 @@ void TestCliInputs::shouldCountWhatAWalkLeavesOutAsSkipped()
 {
     QFETCH(QString, kind);
     const QString site = dir.filePath(QStringLiteral("skipped %1").arg(QTest::currentDataTag()));
-    QVERIFY(writeFile(site + "/page.html", "<p>\n"));
+    QVERIFY(writeFile(site + "/page.html", "<div>\n"));
     const QString other = site + "/other.html";
     if (kind == "dangling link")
         QVERIFY(QFile::link(site + "/gone.html", other));
@@ -295,7 +295,7 @@ void TestCliInputs::shouldCountWhatAWalkLeavesOutAsSkipped()
 
     QVERIFY(run.finished);
     QCOMPARE(run.exitCode, 1);
-    QCOMPARE(run.out, shownTextLines(QString(site + "/page.html:1:1: error: Element <p> is not "
+    QCOMPARE(run.out, shownTextLines(QString(site + "/page.html:1:1: error: Element <div> is not "
                                                     "closed.\n")
                                          .toUtf8()));
     QCOMPARE(run.err, QByteArray("1 fault in 1 file, 1 skipped\n"));
@@ -314,7 +314,7 @@ void TestCliInputs::shouldSkipANamedBinaryFileWithANotice_data()
         << QByteArray(7999, 'x') + QByteArray("\0<p>\n", 5) << true;
     // As git and grep tell text from binary: only the start is looked at.
     QTest::newRow("a zero byte after the first block, text")
-        << QByteArray(8000, 'x') + QByteArray("\0<p>\n", 5) << false;
+        << QByteArray(8000, 'x') + QByteArray("\0<b>\n", 5) << false;
     QTest::newRow("UTF-16 with its byte-order mark, text") << fixture("utf16le-bom.html") << false;
 }
 
@@ -340,7 +340,8 @@ void TestCliInputs::shouldSkipANamedBinaryFileWithANotice()
                  QByteArray("brackwise-check: skipped '-': a binary file\n0 faults in 0 files, 1 "
                             "skipped\n"));
     } else {
-        QVERIFY2(run.out.contains("error:"), run.out.constData());
+        QVERIFY2(run.out.contains(": Element <p>") || run.out.contains(": Element <b>"),
+                 run.out.constData());
         QVERIFY2(run.err.endsWith(" in 1 file\n"), run.err.constData());
     }
 }

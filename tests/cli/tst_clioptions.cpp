@@ -61,14 +61,14 @@ namespace {
 
 const QByteArray builtinSingleLine =
     "<!DOCTYPE>,<area>,<base>,<br>,<col>,<embed>,<hr>,<img>,<input>,<link>,<meta>,<param>,"
-    "<source>,<track>,<wbr>,<command>,<keygen>,<menuitem>";
+    "<source>,<track>,<wbr>,<command>,<keygen>,<menuitem>,<frame>,<basefont>";
 
 QByteArray builtinDoubleLine()
 {
-    return "<a>,<abbr>,<acronym>,<address>,<applet>,<article>,<aside>,<audio>,<b>,<basefont>,"
+    return "<a>,<abbr>,<acronym>,<address>,<applet>,<article>,<aside>,<audio>,<b>,"
            "<bdi>,<bdo>,<big>,<blockquote>,<body>,<button>,<canvas>,<caption>,<center>,<cite>,"
            "<code>,<colgroup>,<data>,<datalist>,<dd>,<del>,<details>,<dfn>,<dialog>,<dir>,<div>,"
-           "<dl>,<dt>,<em>,<fieldset>,<figcaption>,<figure>,<font>,<footer>,<form>,<frame>,"
+           "<dl>,<dt>,<em>,<fieldset>,<figcaption>,<figure>,<font>,<footer>,<form>,"
            "<frameset>,<h1>,<h2>,<h3>,<h4>,<h5>,<h6>,<head>,<header>,<html>,<i>,<iframe>,<ins>,"
            "<kbd>,<label>,<legend>,<li>,<main>,<mark>,<meter>,<nav>,<noframes>,<noscript>,"
            "<object>,<ol>,<optgroup>,<output>,<p>,<picture>,<pre>,<progress>,<q>,<rp>,<rt>,"
@@ -118,8 +118,8 @@ void TestCliOptions::shouldExitWithStatus_data()
     // counted with or without --quiet.
     const QByteArray clean("<p>x</p>");
     const QByteArray twoWarnings("<foo><bar>");
-    const QByteArray error("<p>");
-    const QByteArray errorAndWarning("<p><foo>");
+    const QByteArray error("<b>");
+    const QByteArray errorAndWarning("<b><foo>");
     struct Row
     {
         const char *name;
@@ -148,7 +148,7 @@ void TestCliOptions::shouldExitWithStatus_data()
         QTest::newRow(row.name) << row.arguments << row.input << row.status;
     QTest::newRow("empty input") << QStringList() << QByteArray() << 0;
     QTest::newRow("unreadable path wins over faults")
-        << QStringList{"-", "/nonexistent/page.html"} << QByteArray("<p>") << 2;
+        << QStringList{"-", "/nonexistent/page.html"} << QByteArray("<b>") << 2;
     QTest::newRow("unknown option") << QStringList{"--no-such-option"} << QByteArray() << 2;
     QTest::newRow("unknown format") << QStringList{"--format", "xml"} << QByteArray() << 2;
     QTest::newRow("thread count not a number") << QStringList{"-j", "many"} << QByteArray() << 2;
@@ -158,12 +158,12 @@ void TestCliOptions::shouldExitWithStatus_data()
     QTest::newRow("empty name for standard input")
         << QStringList{"--stdin-filename", ""} << QByteArray() << 2;
     QTest::newRow("output file in a missing folder")
-        << QStringList{"-o", "/nonexistent/report.txt"} << QByteArray("<p>") << 2;
+        << QStringList{"-o", "/nonexistent/report.txt"} << QByteArray("<b>") << 2;
     QTest::newRow("warning count not a number")
         << QStringList{"--max-warnings", "some"} << QByteArray() << 2;
     QTest::newRow("negative warning count")
         << QStringList{"--max-warnings", "-2"} << QByteArray() << 2;
-    QTest::newRow("one thread") << QStringList{"-j", "1"} << QByteArray("<p>") << 1;
+    QTest::newRow("one thread") << QStringList{"-j", "1"} << QByteArray("<b>") << 1;
     QTest::newRow("unknown template language")
         << QStringList{"--template", "jsx"} << QByteArray() << 2;
     QTest::newRow("bad --include pattern")
@@ -191,7 +191,7 @@ void TestCliOptions::shouldExitWithStatus()
         QVERIFY2(run.err.startsWith("brackwise-check: "), run.err.constData());
     if (arguments.contains("-q") || arguments.contains("--quiet"))
         QVERIFY2(!run.out.contains("warning"), run.out.constData());
-    const bool overTheLimit = status == 1 && !input.contains("<p>");
+    const bool overTheLimit = status == 1 && input == "<foo><bar>";
     QCOMPARE(run.err.contains("brackwise-check: too many warnings: 2, at most"), overTheLimit);
 }
 
@@ -268,7 +268,7 @@ void TestCliOptions::shouldLeaveOutOmittedEndTagsWhenAsked_data()
 
     const QByteArray stray("-:1:23: error: Closing tag </p> closes no open element.\n");
     QTest::newRow("every end tag by default")
-        << QStringList{"-"} << "-:1:5: error: Element <li> is not closed.\n" + stray;
+        << QStringList{"-"} << "-:1:5: warning: Element <li> has no end tag.\n" + stray;
     QTest::newRow("omitted end tags allowed, stray closing tags still faults")
         << QStringList{"--allow-omitted-end-tags", "-"} << stray;
 }
@@ -407,7 +407,7 @@ void TestCliOptions::shouldMeetWhatUsersExpect()
         QProcess process;
         process.setWorkingDirectory(tree);
         process.start("script", {"-qec", checkProgram() + " 2>&1", "/dev/null"});
-        process.write("<p>\n");
+        process.write("<b>\n");
         process.closeWriteChannel();
         run.finished = process.waitForFinished(120000);
         run.exitCode = process.exitCode();
@@ -524,7 +524,7 @@ void TestCliOptions::shouldEndQuietlyWhenOutputPipeCloses()
     QSKIP("a POSIX case: a pipe closed by its reader, through bash and head, programs of the "
           "Linux host that Wine cannot start");
 #endif
-    QVERIFY(writeFile(dir.filePath("errors.html"), QByteArray("<p>\n").repeated(50000)));
+    QVERIFY(writeFile(dir.filePath("errors.html"), QByteArray("<b>\n").repeated(50000)));
 
     // head leaves after one line; the rest meets a pipe with no reader.
     QProcess shell;
@@ -599,7 +599,7 @@ void TestCliOptions::shouldWriteWholeOutputToNonBlockingPipe()
 
 namespace {
 
-const QByteArray colourPage("<p>\n<foo>\n");
+const QByteArray colourPage("<b>\n<foo>\n");
 
 // Runs the program with standard output on a pseudo-terminal (util-linux's
 // script), or on a pipe, in an environment without the colour variables
@@ -647,7 +647,7 @@ void TestCliOptions::shouldColourAsGccDoes()
     QVERIFY(run.finished);
     QCOMPARE(run.out, QByteArray("\x1b[01m\x1b[Kcolour.html:1:1:\x1b[m\x1b[K "
                                  "\x1b[01;31m\x1b[Kerror: \x1b[m\x1b[K"
-                                 "Element \x1b[01m\x1b[K<p>\x1b[m\x1b[K is not closed.\n"
+                                 "Element \x1b[01m\x1b[K<b>\x1b[m\x1b[K is not closed.\n"
                                  "\x1b[01m\x1b[Kcolour.html:2:1:\x1b[m\x1b[K "
                                  "\x1b[01;35m\x1b[Kwarning: \x1b[m\x1b[K"
                                  "Tag \x1b[01m\x1b[K<foo>\x1b[m\x1b[K is in neither tag list.\n"));
@@ -725,9 +725,9 @@ void TestCliOptions::shouldWriteReportToOutputFile()
     QVERIFY(writeFile(report, "an earlier report, longer than the new one will be\n"));
     const QStringList arguments{"--format", format, bigPage, "-"};
 
-    const CheckRun toStandardOutput = runCheck(arguments, "<p>");
-    const CheckRun toFile = runCheck(QStringList{"-o", report} + arguments, "<p>");
-    const CheckRun longOption = runCheck(QStringList{"--output-file=" + report} + arguments, "<p>");
+    const CheckRun toStandardOutput = runCheck(arguments, "<b>");
+    const CheckRun toFile = runCheck(QStringList{"-o", report} + arguments, "<b>");
+    const CheckRun longOption = runCheck(QStringList{"--output-file=" + report} + arguments, "<b>");
 
     QVERIFY(toFile.finished);
     QCOMPARE(toFile.out, QByteArray());
@@ -766,7 +766,7 @@ void TestCliOptions::shouldLeaveEarlierOutputFileWhenNothingIsChecked()
     QVERIFY(writeFile(report, "earlier\n"));
     QVERIFY(QDir().mkpath(dir.path() + "/no-pages"));
 
-    const CheckRun run = runCheck(QStringList{"-o", report} + arguments, "<p>");
+    const CheckRun run = runCheck(QStringList{"-o", report} + arguments, "<b>");
 
     QVERIFY(run.finished);
     QCOMPARE(run.exitCode, 2);
@@ -795,7 +795,7 @@ void TestCliOptions::shouldShowTheNameGivenForStandardInput()
     QFETCH(QByteArray, shown);
 
     const CheckRun run =
-        runCheck({"--format", format, "--stdin-filename", "site/my page.html"}, "<p>");
+        runCheck({"--format", format, "--stdin-filename", "site/my page.html"}, "<b>");
 
     QVERIFY(run.finished);
     QVERIFY2(run.out.contains(shown), run.out.constData());

@@ -76,11 +76,11 @@ void TestCliOutput::shouldPrintOneTextLinePerFault_data()
                       "F:4:1: warning: Tag <foo> is in neither tag list.\n");
     QTest::newRow("lone carriage returns end lines")
         << fixture("mac-cr.html")
-        << QByteArray("F:2:1: error: Element <p> is not closed.\n"
+        << QByteArray("F:2:1: warning: Element <p> has no end tag.\n"
                       "F:4:1: error: Closing tag </span> closes no open element.\n");
     QTest::newRow("UTF-16LE with byte-order mark")
         << fixture("utf16le-bom.html")
-        << QByteArray("F:1:1: error: Element <p> is not closed.\n"
+        << QByteArray("F:1:1: warning: Element <p> has no end tag.\n"
                       "F:2:1: warning: Tag <foo> is in neither tag list.\n");
     QTest::newRow("UTF-16BE with byte-order mark")
         << withBom("UTF-16BE", QStringLiteral("\u00e9<foo>"))
@@ -113,10 +113,13 @@ void TestCliOutput::shouldPrintOneTextLinePerFault_data()
         << QByteArray("F:2:1: warning: Tag <foo> is in neither tag list.\n");
     QTest::newRow("faults in the order of the text, not of the check")
         << QByteArray("<ul><li>a<li>b</ul>")
-        << QByteArray("F:1:5: error: Element <li> is not closed.\n"
-                      "F:1:10: error: Element <li> is not closed.\n");
+        << QByteArray("F:1:5: warning: Element <li> has no end tag.\n"
+                      "F:1:10: warning: Element <li> has no end tag.\n");
     QTest::newRow("'<' without '>' on a later line")
-        << QByteArray("<p>x</p>\n\na < b") << QByteArray("F:3:3: error: '<' has no closing '>'.\n");
+        << QByteArray("<p>x</p>\n\na <b") << QByteArray("F:3:3: error: '<' has no closing '>'.\n");
+    QTest::newRow("'<' before a space is text")
+        << QByteArray("<p>x</p>\n\na < b")
+        << QByteArray("F:3:3: warning: '<' starts no tag here; write &lt; for a '<' in text.\n");
     QTest::newRow("no fault, no line") << QByteArray("<p>x</p>") << QByteArray();
 }
 
@@ -143,8 +146,8 @@ void TestCliOutput::shouldDescribeFaultsInJson_data()
         << QStringList{"27 3:11 3 unclosed-element <b> | Element <b> is not closed.",
                        "40 4:1 5 unknown-tag <foo> | Tag <foo> is in neither tag list."};
     QTest::newRow("attributes are not part of the mark")
-        << QByteArray("<p class=\"x\">text")
-        << QStringList{"0 1:1 3 unclosed-element <p> | Element <p> is not closed."};
+        << QByteArray("<div class=\"x\">text")
+        << QStringList{"0 1:1 5 unclosed-element <div> | Element <div> is not closed."};
     QTest::newRow("unclosed comment runs to the end")
         << QByteArray("a<!-- b")
         << QStringList{"1 1:2 6 unclosed-comment <!-- | Comment is not closed."};
@@ -152,8 +155,8 @@ void TestCliOutput::shouldDescribeFaultsInJson_data()
         << QByteArray("<?php")
         << QStringList{"0 1:1 5 unclosed-instruction <? | Processing instruction is not closed."};
     QTest::newRow("unterminated tag")
-        << QByteArray("x\r\n<")
-        << QStringList{"3 2:1 1 unterminated-tag < | '<' has no closing '>'."};
+        << QByteArray("x\r\n<a")
+        << QStringList{"3 2:1 2 unterminated-tag < | '<' has no closing '>'."};
     QTest::newRow("stray closing tag")
         << QByteArray("\xc3\xa9</p>")
         << QStringList{"1 1:2 4 stray-closing-tag </p> | Closing tag </p> closes no open element."};
@@ -161,10 +164,10 @@ void TestCliOutput::shouldDescribeFaultsInJson_data()
         << QByteArray("<!--\xc3")
         << QStringList{"0 1:1 5 unclosed-comment <!-- | Comment is not closed."};
     QTest::newRow("faults by place, each with its own offset")
-        << QByteArray("<ul><li>a<li>b</ul><p>")
-        << QStringList{"4 1:5 4 unclosed-element <li> | Element <li> is not closed.",
-                       "9 1:10 4 unclosed-element <li> | Element <li> is not closed.",
-                       "19 1:20 3 unclosed-element <p> | Element <p> is not closed."};
+        << QByteArray("<ul><li>a<li>b</ul><b>")
+        << QStringList{"4 1:5 4 omitted-end-tag <li> | Element <li> has no end tag.",
+                       "9 1:10 4 omitted-end-tag <li> | Element <li> has no end tag.",
+                       "19 1:20 3 unclosed-element <b> | Element <b> is not closed."};
     QTest::newRow("no fault") << QByteArray("<br>") << QStringList();
 }
 
@@ -277,8 +280,8 @@ void TestCliOutput::shouldShowControlCharactersOfTagsAsEscapes_data()
     QTest::addColumn<QByteArray>("tag"); // as the text output shows it
 
     QTest::newRow("escape sequence that sets the terminal's title")
-        << QByteArray("<\x1b]0;pwned\x07x>") << QByteArray("<\\x1b]0;pwned\\x07x>");
-    QTest::newRow("colour sequence") << QByteArray("<\x1b[31mx>") << QByteArray("<\\x1b[31mx>");
+        << QByteArray("<x\x1b]0;pwned\x07x>") << QByteArray("<x\\x1b]0;pwned\\x07x>");
+    QTest::newRow("colour sequence") << QByteArray("<x\x1b[31mx>") << QByteArray("<x\\x1b[31mx>");
     // A zero byte at the start of a UTF-8 file makes it binary; UTF-16 has them.
     QTest::newRow("NUL in UTF-16 text")
         << withBom("UTF-16LE", QString::fromUtf8("<a\0b>", 5)) << QByteArray("<a\\x00b>");
@@ -289,8 +292,8 @@ void TestCliOutput::shouldShowControlCharactersOfTagsAsEscapes_data()
     QTest::newRow("C1 control sequence introducer") << QByteArray("<a\xc2\x9b"
                                                                   "2J>")
                                                     << QByteArray("<a\\u{9b}2J>");
-    QTest::newRow("in UTF-16 text") << withBom("UTF-16LE", QStringLiteral("<\u001b[2J\u009bx>"))
-                                    << QByteArray("<\\x1b[2J\\u{9b}x>");
+    QTest::newRow("in UTF-16 text") << withBom("UTF-16LE", QStringLiteral("<x\u001b[2J\u009bx>"))
+                                    << QByteArray("<x\\x1b[2J\\u{9b}x>");
     // What a terminal would show in another order than it is written.
     QTest::newRow("right-to-left override and its end")
         << QByteArray("<a\xe2\x80\xaex\xe2\x80\xac>") << QByteArray("<a\\u{202e}x\\u{202c}>");
@@ -302,8 +305,8 @@ void TestCliOutput::shouldShowControlCharactersOfTagsAsEscapes_data()
     QTest::newRow("invalid UTF-8 shows as U+FFFD, as it is checked")
         << QByteArray("<a\xff\x1b>") << QByteArray("<a\xef\xbf\xbd\\x1b>");
     QTest::newRow("letters beyond ASCII stay")
-        << QByteArray("<\xc3\xa9\xe2\x80\xa8\xf0\x9f\x98\x80>")
-        << QByteArray("<\xc3\xa9\xe2\x80\xa8\xf0\x9f\x98\x80>");
+        << QByteArray("<x\xc3\xa9\xe2\x80\xa8\xf0\x9f\x98\x80>")
+        << QByteArray("<x\xc3\xa9\xe2\x80\xa8\xf0\x9f\x98\x80>");
 }
 
 void TestCliOutput::shouldShowControlCharactersOfTagsAsEscapes()

@@ -246,10 +246,10 @@ void TestCliProject::shouldChooseEachFilesTemplateLanguage_data()
     Files included = pages;
     included.insert("brackwise.toml", "include = [\"*.vue\"]\n[template]\n\"*.html\" = \"jinja\"\n"
                                       "\"*.j2\" = \"jinja\"\n");
-    included.insert("t.vue", "<template>\n<p>\n</template>\n");
+    included.insert("t.vue", "<template>\n<b>\n</template>\n");
     QTest::newRow("the include list and the template table add files to the walk")
         << included << QStringList{"."}
-        << QByteArray("./t.vue:2:1: error: Element <p> is not closed.\n") << 1;
+        << QByteArray("./t.vue:2:1: error: Element <b> is not closed.\n") << 1;
 }
 
 void TestCliProject::shouldRefuseConfigMistakes_data()
@@ -386,7 +386,7 @@ void TestCliProject::shouldTellIgnoreFilesItCannotRead()
     QFETCH(QString, kind);
     QFETCH(QByteArray, reason);
     const QString tree = makeTree(
-        dir, {{"site/a.html", "<p>\n"}, {"site/sub/b.html", "<p>\n"}, {"rules", "*.html\n"}});
+        dir, {{"site/a.html", "<b>\n"}, {"site/sub/b.html", "<b>\n"}, {"rules", "*.html\n"}});
     QVERIFY(QDir(tree).mkdir(".git"));
     const QString gitignore = tree + "/site/sub/.gitignore";
     if (kind == "link")
@@ -398,8 +398,8 @@ void TestCliProject::shouldTellIgnoreFilesItCannotRead()
 
     QVERIFY(run.finished);
     QCOMPARE(run.exitCode, 2);
-    QCOMPARE(run.out, QByteArray("site/a.html:1:1: error: Element <p> is not closed.\n"
-                                 "site/sub/b.html:1:1: error: Element <p> is not closed.\n"));
+    QCOMPARE(run.out, QByteArray("site/a.html:1:1: error: Element <b> is not closed.\n"
+                                 "site/sub/b.html:1:1: error: Element <b> is not closed.\n"));
     QCOMPARE(run.err, "brackwise-check: cannot read 'site/sub/.gitignore': " + reason +
                           "\n2 faults in 2 files\n");
 #else

@@ -249,18 +249,18 @@ void TestCliReports::shouldCarryControlCharactersIntact_data()
     QTest::addColumn<QByteArray>("document");
     QTest::addColumn<QString>("tag"); // as the report carries it
 
-    const QByteArray escape("<\x1b]0;pwned\x07x>");
+    const QByteArray escape("<x\x1b]0;pwned\x07x>");
     const QByteArray c1("<a\xc2\x85\xc2\x9b" "2J>");
     const QByteArray del("\xFF\xFE<\0a\0\x7f\0\0\0z\0>\0", 14); // UTF-16LE: not binary
     for (const char *format : {"json", "sarif", "gitlab"}) {
         QTest::addRow("%s: escape sequence", format)
-            << format << escape << QStringLiteral("<\u001b]0;pwned\u0007x>");
+            << format << escape << QStringLiteral("<x\u001b]0;pwned\u0007x>");
         QTest::addRow("%s: C1 controls", format) << format << c1 << QStringLiteral("<a\u0085\u009b2J>");
         QTest::addRow("%s: DEL and NUL", format) << format << del << QString::fromUtf8("<a\x7f\0z>", 6);
     }
     // XML 1.0 cannot carry C0 controls even as references; DEL and C1 it can.
     QTest::newRow("checkstyle: escape sequence")
-        << "checkstyle" << escape << QStringLiteral("<\uFFFD]0;pwned\uFFFDx>");
+        << "checkstyle" << escape << QStringLiteral("<x\uFFFD]0;pwned\uFFFDx>");
     QTest::newRow("checkstyle: C1 controls") << "checkstyle" << c1 << QStringLiteral("<a\u0085\u009b2J>");
     QTest::newRow("checkstyle: DEL and NUL")
         << "checkstyle" << del << QStringLiteral("<a\u007f\uFFFDz>");
@@ -293,13 +293,13 @@ void TestCliReports::shouldEscapeGithubCommandValues_data()
                                          "endColumn=5,title=unknown-tag::Tag <foo> is in neither "
                                          "tag list.\n");
     QTest::newRow("comma, colon and percent sign in the path")
-        << "a,b:c%d.html" << QByteArray("<p>")
+        << "a,b:c%d.html" << QByteArray("<b>")
         << QByteArray("::error file=a%2Cb%3Ac%25d.html,line=1,col=1,endLine=1,endColumn=3,"
-                      "title=unclosed-element::Element <p> is not closed.\n");
+                      "title=unclosed-element::Element <b> is not closed.\n");
     QTest::newRow("line feed and carriage return in the path")
-        << "a\nb\rc.html" << QByteArray("<p>")
+        << "a\nb\rc.html" << QByteArray("<b>")
         << QByteArray("::error file=a%0Ab%0Dc.html,line=1,col=1,endLine=1,endColumn=3,"
-                      "title=unclosed-element::Element <p> is not closed.\n");
+                      "title=unclosed-element::Element <b> is not closed.\n");
     QTest::newRow("percent sign, colons and commas in the tag")
         << "t.html" << QByteArray("<a%0A::b,c>")
         << QByteArray("::warning file=t.html,line=1,col=1,endLine=1,endColumn=11,"
@@ -457,7 +457,8 @@ void TestCliReports::shouldGiveTheWorkingDirectoryAsSourceRoot()
 void TestCliReports::shouldDescribeEveryFaultKindAsSarifRule()
 {
     const QString folder = dir.filePath("kinds");
-    const QByteArrayList pages{"<!-- x", "<?php", "a < b", "</p>", "<p>", "<foo>"};
+    const QByteArrayList pages{"<!-- x", "<?php", "a <b",  "</p>",        "<b>",
+                               "<foo>",  "a < b", "<p>x", "<body><body>"};
     for (int i = 0; i < pages.size(); ++i)
         QVERIFY(writeFile(QStringLiteral("%1/%2.html").arg(folder).arg(i), pages.at(i)));
 
@@ -498,7 +499,7 @@ void TestCliReports::shouldDescribeEveryFaultKindAsSarifRule()
                  rule.value("defaultConfiguration").toObject().value("level").toString());
         kindsFound << result.value("ruleId").toString();
     }
-    QCOMPARE(kindsFound.size(), 6);
+    QCOMPARE(kindsFound.size(), 9);
 }
 
 void TestCliReports::shouldReportUnreadablePathsAsSarifNotifications_data()

@@ -83,8 +83,8 @@ void TestPreCommitHook::shouldFailCommitsOfFaultyPages_data()
     QTest::addColumn<bool>("passes");
     QTest::addColumn<QByteArray>("shown"); // in pre-commit's output
 
-    QTest::newRow("page with an error") << "index.html" << QByteArray("<p>text\n") << false
-                                        << QByteArray("index.html:1:1: error: Element <p> is not "
+    QTest::newRow("page with an error") << "index.html" << QByteArray("<b>text\n") << false
+                                        << QByteArray("index.html:1:1: error: Element <b> is not "
                                                       "closed.");
     QTest::newRow("clean page") << "index.html" << QByteArray("<p>text</p>\n") << true
                                 << QByteArray("Passed");

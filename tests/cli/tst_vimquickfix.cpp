@@ -51,7 +51,7 @@ void TestVimQuickfix::shouldJumpToEachFaultsCharacter_data()
     QTest::newRow("after accents, a tab and an emoji")
         << QByteArray("<p>caf\xc3\xa9 cr\xc3\xa8me\t<b>x\n"
                       "\xf0\x9f\x98\x80 \xe2\x82\xac <blink>y\n")
-        << QStringList{"e 1:1 <p>caf\xc3\xa9 cr\xc3\xa8me\t<b>x", "e 1:17 <b>x",
+        << QStringList{"w 1:1 <p>caf\xc3\xa9 cr\xc3\xa8me\t<b>x", "e 1:17 <b>x",
                        "w 2:10 <blink>y", "valid 3 of 3"};
     QTest::newRow("CRLF line ends and a stray closing tag")
         << QByteArray("\xc3\xbc\xc3\xbc\r\n\xc3\xa4</div>\r\n")

@@ -51,16 +51,16 @@ void TestLspDocuments::shouldPublishOneDiagnosticPerFault_data()
     QTest::addColumn<QStringList>("expected");
 
     QTest::newRow("element after non-ASCII text and a surrogate pair")
-        << QString::fromUtf8("é😀<p>x")
-        << QStringList{"0:3-0:6 1 unclosed-element Element <p> is not closed."};
+        << QString::fromUtf8("é😀<b>x")
+        << QStringList{"0:3-0:6 1 unclosed-element Element <b> is not closed."};
     QTest::newRow("tag in neither list is a warning")
         << QString("<i><foo></i>")
         << QStringList{"0:3-0:8 2 unknown-tag Tag <foo> is in neither tag list."};
     QTest::newRow("CRLF line ends")
-        << QString("<b>\r\n</i>\r\n<p>")
+        << QString("<b>\r\n</i>\r\n<u>")
         << QStringList{"0:0-0:3 1 unclosed-element Element <b> is not closed.",
                        "1:0-1:4 1 stray-closing-tag Closing tag </i> closes no open element.",
-                       "2:0-2:3 1 unclosed-element Element <p> is not closed."};
+                       "2:0-2:3 1 unclosed-element Element <u> is not closed."};
     QTest::newRow("lone CR line ends")
         << QString("x\r\r</i>")
         << QStringList{"2:0-2:4 1 stray-closing-tag Closing tag </i> closes no open element."};

@@ -133,7 +133,7 @@ void DirectivesTest::shouldHideFaults_data()
     QTest::addColumn<QStringList>("unusedLines");
 
     QTest::newRow("no directive: every fault")
-        << "<blink>\n<p>\n"
+        << "<blink>\n<div>\n"
         << QStringList{"1:unknown-tag", "2:unclosed-element"} << QStringList();
     QTest::newRow("next-line hides the next line only")
         << "<!-- brackwise-disable-next-line -->\n<blink>\n<blink>\n"
@@ -145,7 +145,7 @@ void DirectivesTest::shouldHideFaults_data()
         << "<blink> <!-- brackwise-disable-line --> <blink>\n<blink>\n"
         << QStringList{"2:unknown-tag"} << QStringList();
     QTest::newRow("a kind list hides those kinds only")
-        << "<blink><p> <!-- brackwise-disable-line unknown-tag -->\n"
+        << "<blink><div> <!-- brackwise-disable-line unknown-tag -->\n"
         << QStringList{"1:unclosed-element"} << QStringList();
     QTest::newRow("a block, from disable to enable")
         << "<blink>\n<!-- brackwise-disable -->\n<blink>\n<blink>\n<!-- brackwise-enable -->\n"
@@ -155,13 +155,13 @@ void DirectivesTest::shouldHideFaults_data()
         << "<blink> <!-- brackwise-disable --> <blink>\n"
         << QStringList{"1:unknown-tag"} << QStringList();
     QTest::newRow("a block without enable runs to the end")
-        << "<!-- brackwise-disable unknown-tag -->\n<blink>\n<p>\n"
+        << "<!-- brackwise-disable unknown-tag -->\n<blink>\n<div>\n"
         << QStringList{"3:unclosed-element"} << QStringList();
     QTest::newRow("enable with a kind ends that kind's block only")
-        << "<!-- brackwise-disable -->\n<!-- brackwise-enable unknown-tag -->\n<blink>\n<p>\n"
+        << "<!-- brackwise-disable -->\n<!-- brackwise-enable unknown-tag -->\n<blink>\n<div>\n"
         << QStringList{"3:unknown-tag"} << QStringList();
     QTest::newRow("file hides its kinds wherever it stands")
-        << "<blink>\n<p>\n<!-- brackwise-disable-file unknown-tag -- vendor widgets -->\n"
+        << "<blink>\n<div>\n<!-- brackwise-disable-file unknown-tag -- vendor widgets -->\n"
         << QStringList{"2:unclosed-element"} << QStringList();
     QTest::newRow("an unused directive is found, a used one is not")
         << "<!-- brackwise-disable-next-line -->\n<p></p>\n"

@@ -24,6 +24,11 @@ const char *wrongFaultPoint(const QString &decoded, const CheckResult &result)
     for (const Fault &fault : result.faults) {
         if (!hasPoint(fault.offset) || !hasPoint(fault.offset + fault.length))
             return "fault start or end without a point";
+        for (const RelatedTag *related : {&fault.endedBy, &fault.element}) {
+            if (related->exists() &&
+                (!hasPoint(related->offset) || !hasPoint(related->offset + related->length)))
+                return "related tag's start or end without a point";
+        }
     }
     return nullptr;
 }

@@ -1,7 +1,13 @@
 #include "referencechecker.h"
 
-// Each step follows the written algorithm one for one, and must stay so: the
-// fast engine is judged against it.
+#include <QHash>
+#include <QVector>
+
+// The check written out step by step, as plainly as it can be: the masking
+// passes overwrite a working copy of the text, every search is a linear one,
+// every list is looked up by contains(), and the tree is built by HTML's rules
+// with an insertion mode that changes where HTML changes it. The fast engine
+// is judged against it, so it must stay this plain.
 
 namespace {
 
@@ -9,6 +15,12 @@ bool isWhiteSpace(QChar c)
 {
     return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n') ||
            c == QLatin1Char('\f') || c == QLatin1Char('\r');
+}
+
+bool isAsciiLetter(QChar c)
+{
+    return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) ||
+           (c >= QLatin1Char('A') && c <= QLatin1Char('Z'));
 }
 
 bool endsName(QChar c)
@@ -25,7 +37,1167 @@ QString asciiLower(QString text)
     return text;
 }
 
-const QStringList rawTextNames = {"script", "style", "svg", "math"};
+// HTML's elements by what its parser does with them.
+const QStringList special = {
+    "address",    "applet",   "area",   "article", "aside",     "base",     "basefont", "bgsound",
+    "blockquote", "body",     "br",     "button",  "caption",   "center",   "col",      "colgroup",
+    "dd",         "details",  "dir",    "div",     "dl",        "dt",       "embed",    "fieldset",
+    "figcaption", "figure",   "footer", "form",    "frame",     "frameset", "h1",       "h2",
+    "h3",         "h4",       "h5",     "h6",      "head",      "header",   "hgroup",   "hr",
+    "html",       "iframe",   "img",    "input",   "keygen",    "li",       "link",     "listing",
+    "main",       "marquee",  "menu",   "meta",    "nav",       "noembed",  "noframes", "noscript",
+    "object",     "ol",       "p",      "param",   "plaintext", "pre",      "script",   "search",
+    "section",    "select",   "source", "style",   "summary",   "table",    "tbody",    "td",
+    "template",   "textarea", "tfoot",  "th",      "thead",     "title",    "tr",       "track",
+    "ul",         "wbr",      "xmp"};
+const QStringList scopeBoundaries = {"applet", "caption", "html",   "table",   "td",
+                                     "th",     "marquee", "object", "template"};
+const QStringList tableScopeBoundaries = {"html", "table", "template"};
+const QStringList impliedEndTags = {"dd", "dt", "li", "optgroup", "option",
+                                    "p",  "rb", "rp", "rt",       "rtc"};
+const QStringList impliedEndTagsThoroughly =
+    impliedEndTags +
+    QStringList{"caption", "colgroup", "tbody", "td", "tfoot", "th", "thead", "tr"};
+const QStringList omissibleEndTags = {
+    "html",     "head",   "body",     "li",      "dt",    "dd",    "p",     "rt", "rp", "rb", "rtc",
+    "optgroup", "option", "colgroup", "caption", "thead", "tbody", "tfoot", "tr", "td", "th"};
+const QStringList blocks = {"address",  "article",    "aside",   "blockquote", "center",
+                            "details",  "dialog",     "dir",     "div",        "dl",
+                            "fieldset", "figcaption", "figure",  "footer",     "header",
+                            "hgroup",   "main",       "menu",    "nav",        "ol",
+                            "p",        "search",     "section", "summary",    "ul"};
+const QStringList blockEndTags = {
+    "address", "article", "aside", "blockquote", "button",     "center", "details", "dialog",
+    "dir",     "div",     "dl",    "fieldset",   "figcaption", "figure", "footer",  "header",
+    "hgroup",  "listing", "main",  "menu",       "nav",        "ol",     "pre",     "search",
+    "section", "summary", "ul",    "applet",     "marquee",    "object", "select"};
+const QStringList headings = {"h1", "h2", "h3", "h4", "h5", "h6"};
+const QStringList formatting = {"a",    "b", "big",   "code",   "em",     "font", "i",
+                                "nobr", "s", "small", "strike", "strong", "tt",   "u"};
+const QStringList markers = {"applet", "object", "marquee", "td", "th", "caption", "template"};
+const QStringList voids = {"area",  "base",  "basefont", "bgsound", "br",    "col",    "embed",
+                           "frame", "hr",    "image",    "img",     "input", "keygen", "link",
+                           "meta",  "param", "source",   "track",   "wbr"};
+const QStringList headContent = {"base",  "basefont", "bgsound", "link",   "meta",
+                                 "title", "noframes", "style",   "script", "template"};
+const QStringList tableParts = {"caption", "col", "colgroup", "tbody", "td",
+                                "tfoot",   "th",  "thead",    "tr"};
+const QStringList tableSections = {"tbody", "tfoot", "thead"};
+const QStringList htmlRawText = {"script",   "style", "svg",    "math",    "title",
+                                 "textarea", "xmp",   "iframe", "noembed", "noframes"};
+const QStringList xmlRawText = {"script", "style", "svg", "math"};
+
+// A tag as the walk meets it.
+struct Token
+{
+    bool closing = false;
+    QString name; // as the rules compare it: ASCII lower case in HTML, as written in XML
+    QString tag;  // "<name>" or "</name>" as written
+    int start = 0;
+    int length = 0;
+    bool single = false;        // in the single tag list
+    bool listedDouble = false;  // in the double tag list
+    bool custom = false;        // a letter first, and a '-' in it
+    bool declaration = false;   // "<!..." (or "<?...")
+    bool selfClosing = false;   // ends in "/>"
+    bool rawTextClosed = false; // its contents were blanked up to its closing tag
+};
+
+RelatedTag relatedTo(const Token &token)
+{
+    return {token.start, token.length, token.tag};
+}
+
+enum class Mode {
+    BeforeHtml,
+    BeforeHead,
+    InHead,
+    InHeadNoscript,
+    AfterHead,
+    InBody,
+    InTable,
+    InCaption,
+    InColumnGroup,
+    InTableBody,
+    InRow,
+    InCell,
+    AfterBody,
+    AfterAfterBody
+};
+
+struct Open
+{
+    QString name;   // as the rules compare it
+    QString tag;    // "<name>" as written
+    int start = -1; // -1: an element HTML opens without a start tag
+    int length = 0;
+    bool quiet = false;      // a tag in neither list: never reported when left open
+    bool endTagSeen = false; // html and body, which their end tags leave open
+};
+
+struct Ended
+{
+    RelatedTag element;
+    RelatedTag endedBy;
+};
+
+// The tree, built by HTML's rules from the tags in text order.
+class Tree
+{
+public:
+    Tree(bool xml, bool allowOmittedEndTags, CheckResult &result)
+        : xml(xml), allowOmittedEndTags(allowOmittedEndTags), result(result)
+    {
+    }
+
+    void fault(FaultKind kind, int start, int length, const QString &tag,
+               const RelatedTag &endedBy = {}, const RelatedTag &element = {})
+    {
+        result.faults.append({kind, start, length, tag, endedBy, element});
+        result.appendedSpans.append(
+            {kind == FaultKind::UnknownTag || kind == FaultKind::BareLessThan ? SpanStyle::Unknown
+                                                                              : SpanStyle::Error,
+             start, length, int(result.faults.size()) - 1});
+    }
+
+    void startTag(const Token &token)
+    {
+        if (xml)
+            return xmlStartTag(token);
+        while (startTagIn(mode, token)) {
+        }
+    }
+
+    void endTag(const Token &token)
+    {
+        if (xml)
+            return xmlEndTag(token);
+        if (textPending) {
+            textPending = false;
+            popOwn();
+            return;
+        }
+        while (endTagIn(mode, token)) {
+        }
+    }
+
+    // An end tag that the single list blanks: the raw text before it keeps
+    // its element open.
+    void skipEndTag() { textPending = false; }
+
+    // Text other than white space between two tags.
+    void text()
+    {
+        if (xml)
+            return;
+        while (textIn(mode)) {
+        }
+    }
+
+    void finish()
+    {
+        while (!stack.isEmpty())
+            popWithout(nullptr);
+    }
+
+private:
+    // --- the stack of open elements ---
+
+    int top() const { return stack.size() - 1; }
+    const Open *current() const { return stack.isEmpty() ? nullptr : &stack.last(); }
+    bool currentIs(const QString &name) const { return current() && current()->name == name; }
+    bool currentIsOneOf(const QStringList &names) const
+    {
+        return current() && names.contains(current()->name);
+    }
+
+    void push(const Token &token, bool quiet)
+    {
+        Open open;
+        open.name = token.name;
+        open.tag = token.tag;
+        open.start = token.start;
+        open.length = token.length;
+        open.quiet = quiet;
+        stack.append(open);
+    }
+    void pushImplied(const QString &name)
+    {
+        Open open;
+        open.name = name;
+        stack.append(open);
+    }
+
+    bool omissible(const QString &name) const { return !xml && omissibleEndTags.contains(name); }
+
+    // Ends an element without its own end tag: ended by the token, or by the
+    // end of the text (null).
+    void endWithout(const Open &open, const Token *ender)
+    {
+        if (open.start < 0 || open.endTagSeen)
+            return;
+        const RelatedTag endedBy = ender ? relatedTo(*ender) : RelatedTag();
+        if (ender)
+            lastEnded[open.name] = {{open.start, open.length, open.tag}, endedBy};
+        if (open.quiet || (!xml && open.name == QLatin1String("plaintext")))
+            return;
+        if (omissible(open.name)) {
+            if (!allowOmittedEndTags)
+                fault(FaultKind::OmittedEndTag, open.start, open.length, open.tag, endedBy);
+            return;
+        }
+        fault(FaultKind::UnclosedElement, open.start, open.length, open.tag, endedBy);
+    }
+
+    void popWithout(const Token *ender) { endWithout(stack.takeLast(), ender); }
+    void popOwn() { stack.removeLast(); }
+
+    // Pops every element above index, ended by the token, then the element
+    // at index: by its own end tag when own, otherwise ended by the token too.
+    void popUntil(int index, const Token &token, bool own)
+    {
+        while (top() > index)
+            popWithout(&token);
+        if (own)
+            popOwn();
+        else
+            popWithout(&token);
+    }
+
+    // Removes the element at index alone, ended by the token; the elements
+    // above it stay open.
+    void removeAt(int index, const Token &token)
+    {
+        const Open open = stack.takeAt(index);
+        endWithout(open, &token);
+    }
+
+    // The topmost open element named name in the scope the boundaries give,
+    // or -1.
+    int inScope(const QString &name, const QStringList &boundaries = scopeBoundaries,
+                const QStringList &more = {}) const
+    {
+        for (int i = top(); i >= 0; --i) {
+            if (stack.at(i).name == name)
+                return i;
+            if (boundaries.contains(stack.at(i).name) || more.contains(stack.at(i).name))
+                return -1;
+        }
+        return -1;
+    }
+    int inButtonScope(const QString &name) const
+    {
+        return inScope(name, scopeBoundaries, {"button"});
+    }
+    int inListItemScope(const QString &name) const
+    {
+        return inScope(name, scopeBoundaries, {"ol", "ul"});
+    }
+    int inTableScope(const QString &name) const { return inScope(name, tableScopeBoundaries); }
+
+    void generateImpliedEndTags(const Token &token, const QString &except = QString(),
+                                const QStringList &names = impliedEndTags)
+    {
+        while (current() && names.contains(current()->name) && current()->name != except)
+            popWithout(&token);
+    }
+
+    void closeParagraph(const Token &token, bool own)
+    {
+        generateImpliedEndTags(token, "p");
+        popUntil(inButtonScope("p"), token, own);
+    }
+    void closeParagraphInButtonScope(const Token &token)
+    {
+        if (inButtonScope("p") >= 0)
+            closeParagraph(token, false);
+    }
+
+    void clearBackTo(const QStringList &names, const Token &token)
+    {
+        while (current() && !names.contains(current()->name))
+            popWithout(&token);
+    }
+    void clearBackToTableContext(const Token &token)
+    {
+        clearBackTo({"table", "template", "html"}, token);
+    }
+    void clearBackToTableBodyContext(const Token &token)
+    {
+        clearBackTo({"tbody", "tfoot", "thead", "template", "html"}, token);
+    }
+    void clearBackToTableRowContext(const Token &token)
+    {
+        clearBackTo({"tr", "template", "html"}, token);
+    }
+
+    void resetMode()
+    {
+        for (int i = top(); i >= 0; --i) {
+            const QString &name = stack.at(i).name;
+            const bool last = i == 0;
+            if ((name == QLatin1String("td") || name == QLatin1String("th")) && !last)
+                return setMode(Mode::InCell);
+            if (name == QLatin1String("tr"))
+                return setMode(Mode::InRow);
+            if (tableSections.contains(name))
+                return setMode(Mode::InTableBody);
+            if (name == QLatin1String("caption"))
+                return setMode(Mode::InCaption);
+            if (name == QLatin1String("colgroup"))
+                return setMode(Mode::InColumnGroup);
+            if (name == QLatin1String("table"))
+                return setMode(Mode::InTable);
+            if (name == QLatin1String("head") && !last)
+                return setMode(Mode::InHead);
+            if (name == QLatin1String("body"))
+                return setMode(Mode::InBody);
+            if (name == QLatin1String("html"))
+                return setMode(headSeen ? Mode::AfterHead : Mode::BeforeHead);
+        }
+        setMode(Mode::InBody);
+    }
+    void setMode(Mode m) { mode = m; }
+
+    // --- what is done to a tag ---
+
+    bool isVoid(const Token &token) const
+    {
+        return token.single || (!token.listedDouble && voids.contains(token.name));
+    }
+    bool isUnknown(const Token &token) const
+    {
+        return !token.single && !token.listedDouble && !token.custom;
+    }
+
+    // Opens the element of a start tag, unless it is void.
+    void insert(const Token &token)
+    {
+        if (isVoid(token))
+            return;
+        if ((token.name == QLatin1String("svg") || token.name == QLatin1String("math")) &&
+            token.selfClosing)
+            return;
+        push(token, isUnknown(token));
+        if (token.rawTextClosed)
+            textPending = true;
+    }
+
+    void mergedStartTag(const Token &token, int index)
+    {
+        RelatedTag element;
+        if (index >= 0 && index < stack.size() && stack.at(index).start >= 0) {
+            const Open &open = stack.at(index);
+            element = {open.start, open.length, open.tag};
+        }
+        fault(FaultKind::MergedStartTag, token.start, token.length, token.tag, {}, element);
+    }
+
+    void stray(const Token &token, bool withEnded = true)
+    {
+        Ended ended;
+        if (withEnded && lastEnded.contains(token.name))
+            ended = lastEnded.take(token.name);
+        fault(FaultKind::StrayClosingTag, token.start, token.length, token.tag, ended.endedBy,
+              ended.element);
+    }
+
+    bool hasTemplate() const { return indexOfName("template") >= 0; }
+    int indexOfName(const QString &name) const
+    {
+        for (int i = top(); i >= 0; --i) {
+            if (stack.at(i).name == name)
+                return i;
+        }
+        return -1;
+    }
+
+    // The topmost open element named name with no marker element above it,
+    // or -1: the formatting element the parser would act on.
+    int activeFormatting(const QString &name) const
+    {
+        for (int i = top(); i >= 0; --i) {
+            if (stack.at(i).name == name)
+                return i;
+            if (markers.contains(stack.at(i).name))
+                return -1;
+        }
+        return -1;
+    }
+    bool specialAbove(int index) const
+    {
+        for (int i = top(); i > index; --i) {
+            if (special.contains(stack.at(i).name))
+                return true;
+        }
+        return false;
+    }
+
+    // A start tag that ends an open a or nobr element: all that is above it
+    // when no special element is, else that element alone.
+    void endFormattingElement(int index, const Token &token)
+    {
+        if (specialAbove(index))
+            removeAt(index, token);
+        else
+            popUntil(index, token, false);
+    }
+
+    // --- the insertion modes: each returns true to handle the tag again ---
+
+    bool startTagIn(Mode m, const Token &token)
+    {
+        const QString &n = token.name;
+        switch (m) {
+        case Mode::BeforeHtml:
+            if (n == QLatin1String("html")) {
+                push(token, isUnknown(token));
+                setMode(Mode::BeforeHead);
+                return false;
+            }
+            pushImplied("html");
+            setMode(Mode::BeforeHead);
+            return true;
+        case Mode::BeforeHead:
+            if (n == QLatin1String("html"))
+                return mergedStartTag(token, 0), false;
+            if (n == QLatin1String("head")) {
+                push(token, isUnknown(token));
+                headSeen = true;
+                setMode(Mode::InHead);
+                return false;
+            }
+            pushImplied("head");
+            headSeen = true;
+            setMode(Mode::InHead);
+            return true;
+        case Mode::InHead:
+            if (n == QLatin1String("html"))
+                return mergedStartTag(token, 0), false;
+            if (headContent.contains(n)) {
+                insert(token);
+                return false;
+            }
+            if (n == QLatin1String("noscript")) {
+                insert(token);
+                if (!isVoid(token))
+                    setMode(Mode::InHeadNoscript);
+                return false;
+            }
+            if (n == QLatin1String("head"))
+                return false;
+            popUntil(indexOfName("head"), token, false);
+            setMode(Mode::AfterHead);
+            return true;
+        case Mode::InHeadNoscript:
+            if (n == QLatin1String("html"))
+                return mergedStartTag(token, 0), false;
+            if (QStringList{"basefont", "bgsound", "link", "meta", "noframes", "style"}.contains(
+                    n)) {
+                insert(token);
+                return false;
+            }
+            if (n == QLatin1String("head") || n == QLatin1String("noscript"))
+                return false;
+            popUntil(indexOfName("noscript"), token, false);
+            setMode(Mode::InHead);
+            return true;
+        case Mode::AfterHead:
+            if (n == QLatin1String("html"))
+                return mergedStartTag(token, 0), false;
+            if (n == QLatin1String("body")) {
+                push(token, isUnknown(token));
+                setMode(Mode::InBody);
+                return false;
+            }
+            if (headContent.contains(n)) {
+                insert(token);
+                return false;
+            }
+            if (n == QLatin1String("head"))
+                return false;
+            pushImplied("body");
+            setMode(Mode::InBody);
+            return true;
+        case Mode::InBody:
+            return startTagInBody(token);
+        case Mode::InTable:
+            return startTagInTable(token);
+        case Mode::InCaption:
+            if (tableParts.contains(n)) {
+                const int caption = inTableScope("caption");
+                if (caption < 0)
+                    return false;
+                generateImpliedEndTags(token);
+                popUntil(caption, token, false);
+                setMode(Mode::InTable);
+                return true;
+            }
+            return startTagInBody(token);
+        case Mode::InColumnGroup:
+            if (n == QLatin1String("html"))
+                return mergedStartTag(token, 0), false;
+            if (n == QLatin1String("col")) {
+                insert(token);
+                return false;
+            }
+            if (n == QLatin1String("template")) {
+                insert(token);
+                return false;
+            }
+            if (!currentIs("colgroup"))
+                return false;
+            popWithout(&token);
+            setMode(Mode::InTable);
+            return true;
+        case Mode::InTableBody:
+            if (n == QLatin1String("tr")) {
+                clearBackToTableBodyContext(token);
+                insert(token);
+                if (!isVoid(token))
+                    setMode(Mode::InRow);
+                return false;
+            }
+            if (n == QLatin1String("td") || n == QLatin1String("th")) {
+                clearBackToTableBodyContext(token);
+                pushImplied("tr");
+                setMode(Mode::InRow);
+                return true;
+            }
+            if (QStringList{"caption", "col", "colgroup", "tbody", "tfoot", "thead"}.contains(n)) {
+                if (inTableScope("tbody") < 0 && inTableScope("thead") < 0 &&
+                    inTableScope("tfoot") < 0)
+                    return false;
+                clearBackToTableBodyContext(token);
+                popWithout(&token);
+                setMode(Mode::InTable);
+                return true;
+            }
+            return startTagInTable(token);
+        case Mode::InRow:
+            if (n == QLatin1String("td") || n == QLatin1String("th")) {
+                clearBackToTableRowContext(token);
+                insert(token);
+                if (!isVoid(token))
+                    setMode(Mode::InCell);
+                return false;
+            }
+            if (QStringList{"caption", "col", "colgroup", "tbody", "tfoot", "thead", "tr"}.contains(
+                    n)) {
+                if (inTableScope("tr") < 0)
+                    return false;
+                clearBackToTableRowContext(token);
+                popWithout(&token);
+                setMode(Mode::InTableBody);
+                return true;
+            }
+            return startTagInTable(token);
+        case Mode::InCell:
+            if (tableParts.contains(n)) {
+                if (inTableScope("td") < 0 && inTableScope("th") < 0)
+                    return false;
+                closeCell(token);
+                return true;
+            }
+            return startTagInBody(token);
+        case Mode::AfterBody:
+        case Mode::AfterAfterBody:
+            if (n == QLatin1String("html"))
+                return mergedStartTag(token, 0), false;
+            setMode(Mode::InBody);
+            return true;
+        }
+        return false;
+    }
+
+    void closeCell(const Token &token)
+    {
+        generateImpliedEndTags(token);
+        int cell = -1;
+        for (int i = top(); i >= 0 && cell < 0; --i) {
+            if (stack.at(i).name == QLatin1String("td") || stack.at(i).name == QLatin1String("th"))
+                cell = i;
+        }
+        popUntil(cell, token, false);
+        setMode(Mode::InRow);
+    }
+
+    bool startTagInTable(const Token &token)
+    {
+        const QString &n = token.name;
+        if (n == QLatin1String("caption")) {
+            clearBackToTableContext(token);
+            insert(token);
+            if (!isVoid(token))
+                setMode(Mode::InCaption);
+            return false;
+        }
+        if (n == QLatin1String("colgroup")) {
+            clearBackToTableContext(token);
+            insert(token);
+            if (!isVoid(token))
+                setMode(Mode::InColumnGroup);
+            return false;
+        }
+        if (n == QLatin1String("col")) {
+            clearBackToTableContext(token);
+            pushImplied("colgroup");
+            setMode(Mode::InColumnGroup);
+            return true;
+        }
+        if (tableSections.contains(n)) {
+            clearBackToTableContext(token);
+            insert(token);
+            if (!isVoid(token))
+                setMode(Mode::InTableBody);
+            return false;
+        }
+        if (n == QLatin1String("td") || n == QLatin1String("th") || n == QLatin1String("tr")) {
+            clearBackToTableContext(token);
+            pushImplied("tbody");
+            setMode(Mode::InTableBody);
+            return true;
+        }
+        if (n == QLatin1String("table")) {
+            const int table = inTableScope("table");
+            if (table < 0)
+                return false;
+            popUntil(table, token, false);
+            resetMode();
+            return true;
+        }
+        if (n == QLatin1String("style") || n == QLatin1String("script") ||
+            n == QLatin1String("template")) {
+            insert(token);
+            return false;
+        }
+        if (n == QLatin1String("form")) {
+            if (hasTemplate() || formPointer >= 0 || isVoid(token))
+                return false;
+            formPointer = token.start;
+            push(token, isUnknown(token));
+            popWithout(nullptr);
+            return false;
+        }
+        return startTagInBody(token);
+    }
+
+    bool startTagInBody(const Token &token)
+    {
+        const QString &n = token.name;
+        if (n == QLatin1String("html"))
+            return mergedStartTag(token, 0), false;
+        if (headContent.contains(n)) {
+            insert(token);
+            return false;
+        }
+        if (n == QLatin1String("body")) {
+            if (stack.size() >= 2 && stack.at(1).name == QLatin1String("body") && !hasTemplate())
+                mergedStartTag(token, 1);
+            return false;
+        }
+        if (blocks.contains(n) || n == QLatin1String("pre") || n == QLatin1String("listing") ||
+            n == QLatin1String("xmp")) {
+            closeParagraphInButtonScope(token);
+            insert(token);
+            return false;
+        }
+        if (headings.contains(n)) {
+            closeParagraphInButtonScope(token);
+            if (currentIsOneOf(headings))
+                popWithout(&token);
+            insert(token);
+            return false;
+        }
+        if (n == QLatin1String("form")) {
+            if (formPointer >= 0 && !hasTemplate())
+                return false;
+            closeParagraphInButtonScope(token);
+            if (!hasTemplate() && !isVoid(token))
+                formPointer = token.start;
+            insert(token);
+            return false;
+        }
+        if (n == QLatin1String("li") || n == QLatin1String("dd") || n == QLatin1String("dt")) {
+            const QStringList kinds =
+                n == QLatin1String("li") ? QStringList{"li"} : QStringList{"dd", "dt"};
+            for (int i = top(); i >= 0; --i) {
+                const QString &name = stack.at(i).name;
+                if (kinds.contains(name)) {
+                    generateImpliedEndTags(token, name);
+                    popUntil(i, token, false);
+                    break;
+                }
+                if (special.contains(name) && name != QLatin1String("address") &&
+                    name != QLatin1String("div") && name != QLatin1String("p"))
+                    break;
+            }
+            closeParagraphInButtonScope(token);
+            insert(token);
+            return false;
+        }
+        if (n == QLatin1String("plaintext")) {
+            closeParagraphInButtonScope(token);
+            insert(token);
+            return false;
+        }
+        if (n == QLatin1String("button")) {
+            const int button = inScope("button");
+            if (button >= 0) {
+                generateImpliedEndTags(token);
+                popUntil(inScope("button"), token, false);
+            }
+            insert(token);
+            return false;
+        }
+        if (n == QLatin1String("a")) {
+            const int a = activeFormatting("a");
+            if (a >= 0)
+                endFormattingElement(a, token);
+            insert(token);
+            return false;
+        }
+        if (n == QLatin1String("nobr")) {
+            const int nobr = inScope("nobr");
+            if (nobr >= 0)
+                endFormattingElement(nobr, token);
+            insert(token);
+            return false;
+        }
+        if (n == QLatin1String("table")) {
+            closeParagraphInButtonScope(token);
+            insert(token);
+            if (!isVoid(token))
+                setMode(Mode::InTable);
+            return false;
+        }
+        if (n == QLatin1String("hr")) {
+            closeParagraphInButtonScope(token);
+            if (inScope("select") >= 0)
+                generateImpliedEndTags(token);
+            insert(token);
+            return false;
+        }
+        if (n == QLatin1String("input")) {
+            const int select = inScope("select");
+            if (select >= 0)
+                popUntil(select, token, false);
+            insert(token);
+            return false;
+        }
+        if (n == QLatin1String("select")) {
+            const int select = inScope("select");
+            if (select >= 0) {
+                popUntil(select, token, false);
+                return false;
+            }
+            insert(token);
+            return false;
+        }
+        if (n == QLatin1String("option")) {
+            if (inScope("select") >= 0)
+                generateImpliedEndTags(token, "optgroup");
+            else if (currentIs("option"))
+                popWithout(&token);
+            insert(token);
+            return false;
+        }
+        if (n == QLatin1String("optgroup")) {
+            if (inScope("select") >= 0)
+                generateImpliedEndTags(token);
+            else if (currentIs("option"))
+                popWithout(&token);
+            insert(token);
+            return false;
+        }
+        if (n == QLatin1String("rb") || n == QLatin1String("rtc")) {
+            if (inScope("ruby") >= 0)
+                generateImpliedEndTags(token);
+            insert(token);
+            return false;
+        }
+        if (n == QLatin1String("rp") || n == QLatin1String("rt")) {
+            if (inScope("ruby") >= 0)
+                generateImpliedEndTags(token, "rtc");
+            insert(token);
+            return false;
+        }
+        if (tableParts.contains(n) || n == QLatin1String("frame") || n == QLatin1String("head"))
+            return false;
+        insert(token);
+        return false;
+    }
+
+    bool endTagIn(Mode m, const Token &token)
+    {
+        const QString &n = token.name;
+        const bool anythingElse = n == QLatin1String("head") || n == QLatin1String("body") ||
+                                  n == QLatin1String("html") || n == QLatin1String("br");
+        switch (m) {
+        case Mode::BeforeHtml:
+            if (!anythingElse)
+                return stray(token), false;
+            pushImplied("html");
+            setMode(Mode::BeforeHead);
+            return true;
+        case Mode::BeforeHead:
+            if (!anythingElse)
+                return stray(token), false;
+            pushImplied("head");
+            headSeen = true;
+            setMode(Mode::InHead);
+            return true;
+        case Mode::InHead:
+            if (n == QLatin1String("head")) {
+                popUntil(indexOfName("head"), token, true);
+                setMode(Mode::AfterHead);
+                return false;
+            }
+            if (n == QLatin1String("template"))
+                return endTemplate(token), false;
+            if (n != QLatin1String("body") && n != QLatin1String("html") &&
+                n != QLatin1String("br"))
+                return stray(token), false;
+            popUntil(indexOfName("head"), token, false);
+            setMode(Mode::AfterHead);
+            return true;
+        case Mode::InHeadNoscript:
+            if (n == QLatin1String("noscript")) {
+                popUntil(indexOfName("noscript"), token, true);
+                setMode(Mode::InHead);
+                return false;
+            }
+            if (n != QLatin1String("br"))
+                return stray(token), false;
+            popUntil(indexOfName("noscript"), token, false);
+            setMode(Mode::InHead);
+            return true;
+        case Mode::AfterHead:
+            if (n == QLatin1String("template"))
+                return endTemplate(token), false;
+            if (n != QLatin1String("body") && n != QLatin1String("html") &&
+                n != QLatin1String("br"))
+                return stray(token), false;
+            pushImplied("body");
+            setMode(Mode::InBody);
+            return true;
+        case Mode::InBody:
+            return endTagInBody(token);
+        case Mode::InTable:
+            return endTagInTable(token);
+        case Mode::InCaption:
+            if (n == QLatin1String("caption") || n == QLatin1String("table")) {
+                const int caption = inTableScope("caption");
+                if (caption < 0)
+                    return stray(token), false;
+                generateImpliedEndTags(token);
+                popUntil(caption, token, n == QLatin1String("caption"));
+                setMode(Mode::InTable);
+                return n == QLatin1String("table");
+            }
+            if (QStringList{"body", "col", "colgroup", "html", "tbody", "td", "tfoot", "th",
+                            "thead", "tr"}
+                    .contains(n))
+                return stray(token), false;
+            return endTagInBody(token);
+        case Mode::InColumnGroup:
+            if (n == QLatin1String("colgroup")) {
+                if (!currentIs("colgroup"))
+                    return stray(token), false;
+                popOwn();
+                setMode(Mode::InTable);
+                return false;
+            }
+            if (n == QLatin1String("col"))
+                return stray(token), false;
+            if (n == QLatin1String("template"))
+                return endTemplate(token), false;
+            if (!currentIs("colgroup"))
+                return stray(token), false;
+            popWithout(&token);
+            setMode(Mode::InTable);
+            return true;
+        case Mode::InTableBody:
+            if (tableSections.contains(n)) {
+                if (inTableScope(n) < 0)
+                    return stray(token), false;
+                clearBackToTableBodyContext(token);
+                popOwn();
+                setMode(Mode::InTable);
+                return false;
+            }
+            if (n == QLatin1String("table")) {
+                if (inTableScope("tbody") < 0 && inTableScope("thead") < 0 &&
+                    inTableScope("tfoot") < 0)
+                    return stray(token), false;
+                clearBackToTableBodyContext(token);
+                popWithout(&token);
+                setMode(Mode::InTable);
+                return true;
+            }
+            if (QStringList{"body", "caption", "col", "colgroup", "html", "td", "th", "tr"}
+                    .contains(n))
+                return stray(token), false;
+            return endTagInTable(token);
+        case Mode::InRow:
+            if (n == QLatin1String("tr")) {
+                if (inTableScope("tr") < 0)
+                    return stray(token), false;
+                clearBackToTableRowContext(token);
+                popOwn();
+                setMode(Mode::InTableBody);
+                return false;
+            }
+            if (n == QLatin1String("table") || tableSections.contains(n)) {
+                if (tableSections.contains(n) && inTableScope(n) < 0)
+                    return stray(token), false;
+                if (inTableScope("tr") < 0)
+                    return stray(token), false;
+                clearBackToTableRowContext(token);
+                popWithout(&token);
+                setMode(Mode::InTableBody);
+                return true;
+            }
+            if (QStringList{"body", "caption", "col", "colgroup", "html", "td", "th"}.contains(n))
+                return stray(token), false;
+            return endTagInTable(token);
+        case Mode::InCell:
+            if (n == QLatin1String("td") || n == QLatin1String("th")) {
+                const int cell = inTableScope(n);
+                if (cell < 0)
+                    return stray(token), false;
+                generateImpliedEndTags(token);
+                popUntil(inTableScope(n), token, true);
+                setMode(Mode::InRow);
+                return false;
+            }
+            if (QStringList{"body", "caption", "col", "colgroup", "html"}.contains(n))
+                return stray(token), false;
+            if (n == QLatin1String("table") || tableSections.contains(n) ||
+                n == QLatin1String("tr")) {
+                if (inTableScope(n) < 0)
+                    return stray(token), false;
+                closeCell(token);
+                return true;
+            }
+            return endTagInBody(token);
+        case Mode::AfterBody:
+            if (n == QLatin1String("html")) {
+                if (!stack.isEmpty())
+                    stack[0].endTagSeen = true;
+                setMode(Mode::AfterAfterBody);
+                return false;
+            }
+            setMode(Mode::InBody);
+            return true;
+        case Mode::AfterAfterBody:
+            setMode(Mode::InBody);
+            return true;
+        }
+        return false;
+    }
+
+    bool endTagInTable(const Token &token)
+    {
+        const QString &n = token.name;
+        if (n == QLatin1String("table")) {
+            const int table = inTableScope("table");
+            if (table < 0)
+                return stray(token), false;
+            popUntil(table, token, true);
+            resetMode();
+            return false;
+        }
+        if (QStringList{"body", "caption", "col", "colgroup", "html", "tbody", "td", "tfoot", "th",
+                        "thead", "tr"}
+                .contains(n))
+            return stray(token), false;
+        if (n == QLatin1String("template"))
+            return endTemplate(token), false;
+        return endTagInBody(token);
+    }
+
+    void endTemplate(const Token &token)
+    {
+        const int index = indexOfName("template");
+        if (index < 0)
+            return stray(token);
+        generateImpliedEndTags(token, QString(), impliedEndTagsThoroughly);
+        popUntil(indexOfName("template"), token, true);
+        resetMode();
+    }
+
+    bool endTagInBody(const Token &token)
+    {
+        const QString &n = token.name;
+        if (n == QLatin1String("template")) {
+            endTemplate(token);
+            return false;
+        }
+        if (n == QLatin1String("body") || n == QLatin1String("html")) {
+            const int body = inScope("body");
+            if (body < 0)
+                return stray(token), false;
+            if (n == QLatin1String("body"))
+                stack[body].endTagSeen = true;
+            setMode(Mode::AfterBody);
+            return n == QLatin1String("html");
+        }
+        if (blockEndTags.contains(n)) {
+            if (inScope(n) < 0)
+                return stray(token), false;
+            generateImpliedEndTags(token);
+            popUntil(inScope(n), token, true);
+            return false;
+        }
+        if (n == QLatin1String("form")) {
+            // The form the parser points to ends alone: what it holds stays
+            // open.
+            const int pointer = formPointer;
+            formPointer = -1;
+            const int form = inScope("form");
+            if (pointer < 0 || form < 0 || stack.at(form).start != pointer)
+                return stray(token), false;
+            generateImpliedEndTags(token);
+            stack.removeAt(inScope("form"));
+            return false;
+        }
+        if (n == QLatin1String("p")) {
+            if (inButtonScope("p") < 0)
+                return stray(token), false;
+            closeParagraph(token, true);
+            return false;
+        }
+        if (n == QLatin1String("li")) {
+            if (inListItemScope("li") < 0)
+                return stray(token), false;
+            generateImpliedEndTags(token, "li");
+            popUntil(inListItemScope("li"), token, true);
+            return false;
+        }
+        if (n == QLatin1String("dd") || n == QLatin1String("dt")) {
+            if (inScope(n) < 0)
+                return stray(token), false;
+            generateImpliedEndTags(token, n);
+            popUntil(inScope(n), token, true);
+            return false;
+        }
+        if (headings.contains(n)) {
+            int heading = -1;
+            for (const QString &h : headings)
+                heading = std::max(heading, inScope(h));
+            if (heading < 0)
+                return stray(token), false;
+            generateImpliedEndTags(token);
+            for (int i = top(); i >= 0; --i) {
+                if (headings.contains(stack.at(i).name)) {
+                    const bool own = stack.at(i).name == n;
+                    popUntil(i, token, own);
+                    if (!own)
+                        stray(token, false);
+                    break;
+                }
+            }
+            return false;
+        }
+        if (n == QLatin1String("br"))
+            return stray(token), false;
+        if (formatting.contains(n)) {
+            const int element = activeFormatting(n);
+            if (element >= 0) {
+                if (inScope(n) != element)
+                    return stray(token), false;
+                popUntil(element, token, true);
+                return false;
+            }
+        }
+        for (int i = top(); i >= 0; --i) {
+            if (stack.at(i).name == n) {
+                generateImpliedEndTags(token, n);
+                popUntil(i, token, true);
+                return false;
+            }
+            if (special.contains(stack.at(i).name))
+                break;
+        }
+        stray(token);
+        return false;
+    }
+
+    bool textIn(Mode m)
+    {
+        switch (m) {
+        case Mode::BeforeHtml:
+            pushImplied("html");
+            setMode(Mode::BeforeHead);
+            return true;
+        case Mode::BeforeHead:
+            pushImplied("head");
+            headSeen = true;
+            setMode(Mode::InHead);
+            return true;
+        case Mode::InHead:
+            popThroughByText(indexOfName("head"));
+            setMode(Mode::AfterHead);
+            return true;
+        case Mode::InHeadNoscript:
+            popThroughByText(indexOfName("noscript"));
+            setMode(Mode::InHead);
+            return true;
+        case Mode::AfterHead:
+            pushImplied("body");
+            setMode(Mode::InBody);
+            return false;
+        case Mode::InColumnGroup:
+            if (!currentIs("colgroup"))
+                return false;
+            popWithout(nullptr);
+            setMode(Mode::InTable);
+            return false;
+        case Mode::AfterBody:
+        case Mode::AfterAfterBody:
+            setMode(Mode::InBody);
+            return false;
+        default:
+            return false;
+        }
+    }
+
+    // Pops the element at index and all above it, ended by text: no tag
+    // ends them.
+    void popThroughByText(int index)
+    {
+        while (top() >= index)
+            popWithout(nullptr);
+    }
+
+    // --- XML: every element ends at its own end tag, in exact case ---
+
+    void xmlStartTag(const Token &token)
+    {
+        if (token.single || token.selfClosing || token.declaration)
+            return;
+        push(token, isUnknown(token));
+    }
+
+    void xmlEndTag(const Token &token)
+    {
+        const int index = indexOfName(token.name);
+        if (index < 0)
+            return stray(token);
+        popUntil(index, token, true);
+    }
+
+    const bool xml;
+    const bool allowOmittedEndTags;
+    CheckResult &result;
+    QVector<Open> stack;
+    Mode mode = Mode::BeforeHtml;
+    bool headSeen = false;
+    int formPointer = -1; // the start of the form element the parser points to, or -1
+    bool textPending = false;
+    QHash<QString, Ended> lastEnded;
+};
 
 // A template language's constructs: opening, end, and what it does beyond
 // hiding itself, in the order they are tried.
@@ -72,32 +1244,43 @@ QVector<Construct> constructsOf(TemplateLanguage language)
     return {};
 }
 
-const QStringList omittedEndTags = {"<html>",     "<head>",   "<body>",  "<li>",    "<dt>",
-                                    "<dd>",       "<p>",      "<rt>",    "<rp>",    "<optgroup>",
-                                    "<option>",   "<colgroup>", "<caption>", "<thead>", "<tbody>",
-                                    "<tfoot>",    "<tr>",     "<td>",    "<th>"};
+// What reading a '<' gives.
+struct TagRead
+{
+    enum Kind { Tag, Bare, Ignored, Unterminated } kind = Bare;
+    bool closing = false;
+    int nameStart = 0;
+    int nameEnd = 0;
+    int end = 0;        // the tag's '>'
+    int resume = 0;     // for Bare and Ignored: where the walk goes on
+    bool noEnd = false; // HTML reads the rest of the text as the tag
+    bool selfClosing = false;
+};
 
 struct Run
 {
     QString text;
     QString work;
+    QVector<bool> blankedMask;
     const QStringList *singleTags;
     const QStringList *doubleTags;
     MarkupCheckOptions options;
-    QStringList openTags;
-    bool outerCloseSeen = false;
+    bool xml = false;
     CheckResult result;
-
-    void fault(FaultKind kind, int s, int length, const QString &tag, SpanStyle style)
-    {
-        result.faults.append({kind, s, length, tag});
-        result.appendedSpans.append({style, s, length, int(result.faults.size()) - 1});
-    }
+    QVector<int> rawTextClosedAt; // start tags whose contents were blanked
 
     void blank(int from, int count)
     {
-        for (int i = from; i < from + count; ++i)
+        for (int i = from; i < from + count; ++i) {
             work[i] = QLatin1Char('.');
+            blankedMask[i] = true;
+        }
+    }
+
+    void fault(FaultKind kind, int s, int length, const QString &tag, SpanStyle style)
+    {
+        result.faults.append({kind, s, length, tag, {}, {}});
+        result.appendedSpans.append({style, s, length, int(result.faults.size()) - 1});
     }
 
     // Template constructs read as white space.
@@ -432,14 +1615,6 @@ struct Run
 
     bool components() const { return options.templateLanguage == TemplateLanguage::Vue; }
 
-    // A Vue component's tag: "<" or "</" and a capital letter.
-    bool isComponentTag(int m) const
-    {
-        const int name = nameStartOf(m);
-        return components() && name < work.size() && work.at(name) >= QLatin1Char('A') &&
-               work.at(name) <= QLatin1Char('Z');
-    }
-
     // With openToTheEnd (PHP's instructions), the end of the text closes a
     // construct without its closing marker.
     void delimitedPass(const QString &open, const QString &close, SpanStyle style, FaultKind kind,
@@ -454,7 +1629,9 @@ struct Run
                 return;
             }
             if (e < 0) {
-                fault(kind, s, work.size() - s, open, SpanStyle::Error);
+                result.faults.append({kind, s, int(work.size()) - s, open, {}, {}});
+                result.appendedSpans.append(
+                    {SpanStyle::Error, s, int(work.size()) - s, int(result.faults.size()) - 1});
                 blank(s, work.size() - s);
                 return;
             }
@@ -466,61 +1643,184 @@ struct Run
         }
     }
 
-    // Where a tag's name starts: after "<", or after "</".
-    int nameStartOf(int m) const
+    // The tag after its name, read as HTML's tokenizer reads it: where it ends
+    // and whether "/>" ends it; false when the text ends first.
+    bool readAttributes(int at, int *end, bool *selfClosing) const
     {
-        return m + 1 < work.size() && work.at(m + 1) == QLatin1Char('/') ? m + 2 : m + 1;
-    }
-
-    // The first white space or '/' at or after from, or -1.
-    int firstNameCut(int from) const
-    {
-        for (int i = from; i < work.size(); ++i) {
-            if (isWhiteSpace(work.at(i)) || work.at(i) == QLatin1Char('/'))
-                return i;
+        enum State {
+            BeforeName,
+            Name,
+            AfterName,
+            BeforeValue,
+            DoubleQuoted,
+            SingleQuoted,
+            Unquoted,
+            AfterQuoted,
+            SelfClosing
+        };
+        State state;
+        const QChar first = work.at(at);
+        if (first == QLatin1Char('>')) {
+            *end = at;
+            *selfClosing = false;
+            return true;
         }
-        return -1;
-    }
-
-    // The end of a tag whose name ends at b, its first '>' being g: the first
-    // '>' after b outside quoted values; a value that opens with a quote after
-    // '=' (white space between) counts when its closing quote comes before
-    // the next '<'. Otherwise, or when a '<' comes first, g.
-    int tagEnd(int b, int g) const
-    {
-        for (int at = b; at < work.size(); ++at) {
-            const QChar c = work.at(at);
-            if (c == QLatin1Char('>'))
-                return at;
-            if (c == QLatin1Char('<'))
-                return g;
-            if (c != QLatin1Char('='))
-                continue;
-            int v = at + 1;
-            while (v < work.size() && isWhiteSpace(work.at(v)))
-                ++v;
-            if (v == work.size())
-                return g;
-            if (work.at(v) != QLatin1Char('"') && work.at(v) != QLatin1Char('\'')) {
-                at = v - 1;
-                continue;
+        state = first == QLatin1Char('/') ? SelfClosing : BeforeName;
+        for (int i = at + 1; i < work.size(); ++i) {
+            const QChar c = work.at(i);
+            const bool ws = isWhiteSpace(c);
+            switch (state) {
+            case BeforeName:
+                if (ws)
+                    break;
+                if (c == QLatin1Char('/') || c == QLatin1Char('>')) {
+                    --i;
+                    state = AfterName;
+                    break;
+                }
+                state = Name;
+                break;
+            case Name:
+                if (ws || c == QLatin1Char('/') || c == QLatin1Char('>')) {
+                    --i;
+                    state = AfterName;
+                } else if (c == QLatin1Char('=')) {
+                    state = BeforeValue;
+                }
+                break;
+            case AfterName:
+                if (ws)
+                    break;
+                if (c == QLatin1Char('/'))
+                    state = SelfClosing;
+                else if (c == QLatin1Char('='))
+                    state = BeforeValue;
+                else if (c == QLatin1Char('>')) {
+                    *end = i;
+                    *selfClosing = false;
+                    return true;
+                } else
+                    state = Name;
+                break;
+            case BeforeValue:
+                if (ws)
+                    break;
+                if (c == QLatin1Char('"'))
+                    state = DoubleQuoted;
+                else if (c == QLatin1Char('\''))
+                    state = SingleQuoted;
+                else if (c == QLatin1Char('>')) {
+                    *end = i;
+                    *selfClosing = false;
+                    return true;
+                } else
+                    state = Unquoted;
+                break;
+            case DoubleQuoted:
+                if (c == QLatin1Char('"'))
+                    state = AfterQuoted;
+                break;
+            case SingleQuoted:
+                if (c == QLatin1Char('\''))
+                    state = AfterQuoted;
+                break;
+            case Unquoted:
+                if (ws)
+                    state = BeforeName;
+                else if (c == QLatin1Char('>')) {
+                    *end = i;
+                    *selfClosing = false;
+                    return true;
+                }
+                break;
+            case AfterQuoted:
+                if (ws)
+                    state = BeforeName;
+                else if (c == QLatin1Char('/'))
+                    state = SelfClosing;
+                else if (c == QLatin1Char('>')) {
+                    *end = i;
+                    *selfClosing = false;
+                    return true;
+                } else {
+                    --i;
+                    state = BeforeName;
+                }
+                break;
+            case SelfClosing:
+                if (c == QLatin1Char('>')) {
+                    *end = i;
+                    *selfClosing = true;
+                    return true;
+                }
+                --i;
+                state = BeforeName;
+                break;
             }
-            const int closingQuote = work.indexOf(work.at(v), v + 1);
-            const int nextTag = work.indexOf(QLatin1Char('<'), v + 1);
-            if (closingQuote < 0 || (nextTag >= 0 && nextTag < closingQuote))
-                return g;
-            at = closingQuote;
         }
-        return g;
+        return false;
     }
 
-    // The end of the tag whose '<' is at m and whose first '>' is g, as the
-    // attribute pass finds it; and where its name is cut, or -1.
-    int endOfTag(int m, int g, int *cut) const
+    // Reads what starts with the '<' at m.
+    TagRead readTag(int m) const
     {
-        const int b = firstNameCut(nameStartOf(m));
-        *cut = b >= 0 && m < b && b < g ? b : -1;
-        return *cut >= 0 ? tagEnd(b, g) : g;
+        TagRead read;
+        const int size = work.size();
+        if (m + 1 >= size) {
+            read.resume = m + 1;
+            return read;
+        }
+        const QChar c = work.at(m + 1);
+        if (c == QLatin1Char('/')) {
+            if (m + 2 >= size) {
+                read.resume = size;
+                return read;
+            }
+            const QChar c2 = work.at(m + 2);
+            if (c2 == QLatin1Char('>')) {
+                read.kind = TagRead::Ignored;
+                read.resume = m + 3;
+                return read;
+            }
+            if (!isAsciiLetter(c2)) {
+                const int g = work.indexOf(QLatin1Char('>'), m + 2);
+                read.kind = g < 0 ? TagRead::Unterminated : TagRead::Ignored;
+                read.resume = g + 1;
+                return read;
+            }
+            read.closing = true;
+            read.nameStart = m + 2;
+        } else if (isAsciiLetter(c) || c == QLatin1Char('!') || c == QLatin1Char('?')) {
+            read.nameStart = m + 1;
+        } else {
+            read.resume = m + 1;
+            return read;
+        }
+        read.kind = TagRead::Tag;
+        int e = read.nameStart;
+        while (e < size && !endsName(work.at(e)))
+            ++e;
+        read.nameEnd = e;
+        if (e == size) {
+            read.kind = TagRead::Unterminated;
+            return read;
+        }
+        if (!readAttributes(e, &read.end, &read.selfClosing)) {
+            const int g = work.indexOf(QLatin1Char('>'), e);
+            if (g < 0) {
+                read.kind = TagRead::Unterminated;
+                return read;
+            }
+            read.noEnd = true;
+            read.end = g;
+            read.selfClosing = false;
+        }
+        return read;
+    }
+
+    bool isDeclaration(const TagRead &read) const
+    {
+        return !read.closing && !isAsciiLetter(work.at(read.nameStart));
     }
 
     // The first "</name" in any ASCII letter case at or after from, followed
@@ -529,7 +1829,8 @@ struct Run
     {
         const QString wanted = QStringLiteral("</") + name;
         for (int i = from; i + wanted.size() < work.size(); ++i) {
-            if (asciiLower(work.mid(i, wanted.size())) == wanted && endsName(work.at(i + wanted.size())))
+            if (asciiLower(work.mid(i, wanted.size())) == wanted &&
+                endsName(work.at(i + wanted.size())))
                 return i;
         }
         return -1;
@@ -537,185 +1838,156 @@ struct Run
 
     void rawTextPass()
     {
+        const QStringList &names = xml ? xmlRawText : htmlRawText;
         int p = 0;
         for (;;) {
             const int m = work.indexOf(QLatin1Char('<'), p);
             if (m < 0)
                 return;
-            const int g = work.indexOf(QLatin1Char('>'), m);
-            if (g < 0)
+            const TagRead read = readTag(m);
+            if (read.kind == TagRead::Unterminated)
                 return;
-            int cut;
-            const int end = endOfTag(m, g, &cut);
-            p = end;
-            if (nameStartOf(m) != m + 1)
-                continue;
-            // In Vue a tag that ends in "/>" ends itself.
-            if (components() && cut >= 0 && work.at(end - 1) == QLatin1Char('/')) {
-                blank(m, end - m + 1);
+            if (read.kind != TagRead::Tag) {
+                p = read.resume;
                 continue;
             }
-            const QString name = asciiLower(work.mid(m + 1, (cut >= 0 ? cut : g) - m - 1));
-            if (!rawTextNames.contains(name))
+            p = read.end + 1;
+            if (read.closing || isDeclaration(read) || read.noEnd)
                 continue;
-            const int c = rawTextClosingTag(name, end + 1);
+            const QString name =
+                asciiLower(work.mid(read.nameStart, read.nameEnd - read.nameStart));
+            // A Vue component is no element of HTML.
+            if (isComponent(work.mid(read.nameStart, read.nameEnd - read.nameStart)))
+                continue;
+            if (!xml && name == QLatin1String("plaintext")) {
+                blank(p, work.size() - p);
+                return;
+            }
+            if (!names.contains(name))
+                continue;
+            if (read.selfClosing && (xml || components() || name == QLatin1String("svg") ||
+                                     name == QLatin1String("math")))
+                continue;
+            const int c = rawTextClosingTag(name, p);
             if (c >= 0) {
-                blank(end + 1, c - end - 1);
+                blank(p, c - p);
+                rawTextClosedAt.append(m);
                 p = c;
             }
         }
     }
 
-    void attributePass()
+    bool hasTextBetween(int from, int to) const
     {
+        for (int i = from; i < to; ++i) {
+            if (blankedMask.at(i) || isWhiteSpace(work.at(i)))
+                continue;
+            if (i == 0 && work.at(i) == QChar(0xFEFF))
+                continue;
+            return true;
+        }
+        return false;
+    }
+
+    // A capital first letter, in a Vue template.
+    bool isComponent(const QString &name) const
+    {
+        return components() && !name.isEmpty() && name.at(0) >= QLatin1Char('A') &&
+               name.at(0) <= QLatin1Char('Z');
+    }
+
+    // A component, or one of Vue's own components.
+    bool isVueComponent(const QString &name) const
+    {
+        const QStringList builtIn = {"component", "transition", "teleport", "suspense"};
+        return isComponent(name) || builtIn.contains(name);
+    }
+
+    static bool isCustomName(const QString &name)
+    {
+        return !name.isEmpty() && isAsciiLetter(name.at(0)) && name.contains(QLatin1Char('-'));
+    }
+
+    Token tokenOf(int m, const TagRead &read) const
+    {
+        Token token;
+        const QString name = work.mid(read.nameStart, read.nameEnd - read.nameStart);
+        token.closing = read.closing;
+        token.name = xml ? name : asciiLower(name);
+        // A Vue component is in neither list and no element of HTML, and
+        // pairs in exact case.
+        const bool component = isComponent(name);
+        if (component)
+            token.name = QStringLiteral("component ") + name;
+        token.tag =
+            (read.closing ? QStringLiteral("</") : QStringLiteral("<")) + name + QLatin1Char('>');
+        token.start = m;
+        token.length = token.tag.size();
+        token.single = !component && singleTags->contains(token.tag, Qt::CaseInsensitive);
+        token.listedDouble =
+            !component && !read.closing && doubleTags->contains(token.tag, Qt::CaseInsensitive);
+        token.custom = isCustomName(name) || (components() && isVueComponent(name));
+        token.declaration = isDeclaration(read);
+        token.selfClosing = read.selfClosing;
+        token.rawTextClosed = rawTextClosedAt.contains(m);
+        return token;
+    }
+
+    void walk()
+    {
+        Tree tree(xml, options.allowOmittedEndTags, result);
         int p = 0;
+        int textFrom = 0;
         for (;;) {
             const int m = work.indexOf(QLatin1Char('<'), p);
+            const int textTo = m < 0 ? work.size() : m;
+            if (hasTextBetween(textFrom, textTo))
+                tree.text();
             if (m < 0)
-                return;
-            const int g = work.indexOf(QLatin1Char('>'), m);
-            if (g < 0)
-                return;
-            int b;
-            const int end = endOfTag(m, g, &b);
-            if (b >= 0) {
-                work[b] = QLatin1Char('>');
-                blank(b + 1, end - b);
+                break;
+            const TagRead read = readTag(m);
+            if (read.kind == TagRead::Unterminated) {
+                tree.fault(FaultKind::UnterminatedTag, m, work.size() - m, QStringLiteral("<"));
+                break;
             }
-            p = end;
-        }
-    }
-
-    void singleTagPass()
-    {
-        int t = work.indexOf(QLatin1Char('<'), 0);
-        int o = t >= 0 ? work.indexOf(QLatin1Char('>'), t) : -1;
-        while (t >= 0 && o >= 0) {
-            if (!isComponentTag(t) &&
-                singleTags->contains(work.mid(t, o - t + 1), Qt::CaseInsensitive))
-                blank(t, o - t + 1);
-            t = work.indexOf(QLatin1Char('<'), o);
-            o = t >= 0 ? work.indexOf(QLatin1Char('>'), t) : -1;
-        }
-    }
-
-    static QString closingTagOf(QString tag)
-    {
-        tag.insert(1, QLatin1Char('/'));
-        return tag;
-    }
-
-    bool matchNextTag(int &position)
-    {
-        const int s = work.indexOf(QLatin1Char('<'), position);
-        if (s < 0) {
-            position = work.size();
-            return false;
-        }
-        const int e = work.indexOf(QLatin1Char('>'), s);
-        if (e < 0) {
-            fault(FaultKind::UnterminatedTag, s, work.size() - s, QStringLiteral("<"),
-                  SpanStyle::Error);
-            position = work.size();
-            return false;
-        }
-        const QString tag = work.mid(s, e - s + 1);
-        if (tag.size() > 1 && tag.at(1) == QLatin1Char('/')) {
-            if (openTags.contains(tag)) {
-                outerCloseSeen = true;
-                return false;
+            if (read.kind == TagRead::Bare || read.kind == TagRead::Ignored) {
+                if (read.kind == TagRead::Bare)
+                    tree.text();
+                tree.fault(FaultKind::BareLessThan, m, 1, QStringLiteral("<"));
+                p = read.resume;
+                textFrom = read.kind == TagRead::Bare ? m + 1 : read.resume;
+                continue;
             }
-            fault(FaultKind::StrayClosingTag, s, e - s + 1, tag, SpanStyle::Error);
-            position = e;
-            return true;
-        }
-        if (!isComponentTag(s) && doubleTags->contains(tag, Qt::CaseInsensitive)) {
-            const bool quiet =
-                options.allowOmittedEndTags && omittedEndTags.contains(tag, Qt::CaseInsensitive);
-            return waitForClosingTag(s, e, tag, quiet, position);
-        }
-        if (isCustomElement(tag) || (components() && isVueComponent(tag)))
-            return waitForClosingTag(s, e, tag, false, position);
-        fault(FaultKind::UnknownTag, s, e - s + 1, tag, SpanStyle::Unknown);
-        if (closingTagComesLater(closingTagOf(tag), e + 1))
-            return waitForClosingTag(s, e, tag, true, position);
-        position = e + 1;
-        return true;
-    }
-
-    // A name that starts with an ASCII letter and holds '-'.
-    static bool isCustomElement(const QString &tag)
-    {
-        const char16_t first = tag.size() > 1 ? tag.at(1).unicode() : 0;
-        const bool letter = (first >= 'a' && first <= 'z') || (first >= 'A' && first <= 'Z');
-        return letter && tag.contains(QLatin1Char('-'));
-    }
-
-    // A capital first letter, or one of Vue's own components.
-    static bool isVueComponent(const QString &tag)
-    {
-        const QChar first = tag.size() > 1 ? tag.at(1) : QChar();
-        const QStringList builtIn = {"<component>", "<transition>", "<teleport>", "<suspense>"};
-        return (first >= QLatin1Char('A') && first <= QLatin1Char('Z')) || builtIn.contains(tag);
-    }
-
-    // Whether one of the tags from `from` on is exactly close.
-    bool closingTagComesLater(const QString &close, int from) const
-    {
-        for (;;) {
-            const int t = work.indexOf(QLatin1Char('<'), from);
-            const int o = t >= 0 ? work.indexOf(QLatin1Char('>'), t) : -1;
-            if (o < 0)
-                return false;
-            if (work.mid(t, o - t + 1) == close)
-                return true;
-            from = o + 1;
-        }
-    }
-
-    void unclosed(int s, int e, const QString &tag, bool quiet)
-    {
-        if (!quiet)
-            fault(FaultKind::UnclosedElement, s, e - s + 1, tag, SpanStyle::Error);
-    }
-
-    // The tag from s through e waits for its closing tag; a quiet one is
-    // never reported as unclosed.
-    bool waitForClosingTag(int s, int e, const QString &tag, bool quiet, int &position)
-    {
-        int n = work.indexOf(QLatin1Char('<'), e);
-        if (n < 0) {
-            unclosed(s, e, tag, quiet);
-            position = work.size();
-            return false;
-        }
-        const QString close = closingTagOf(tag);
-        if (work.indexOf(close, e) == n) {
-            position = n + tag.size();
-            return true;
-        }
-        position = e + 1;
-        openTags.append(close);
-        for (;;) {
-            if (work.indexOf(close, position) == n) {
-                position = n + tag.size();
-                openTags.removeOne(close);
-                return true;
+            if (read.noEnd)
+                tree.fault(FaultKind::UnterminatedTag, m, work.size() - m, QStringLiteral("<"));
+            p = read.end + 1;
+            // In Vue a tag that ends in "/>" ends itself: left out, as text.
+            if (components() && !read.closing && read.selfClosing)
+                continue;
+            textFrom = p;
+            const Token token = tokenOf(m, read);
+            if (token.closing) {
+                if (token.single)
+                    tree.skipEndTag();
+                else
+                    tree.endTag(token);
+                continue;
             }
-            matchNextTag(position);
-            if (outerCloseSeen) {
-                unclosed(s, e, tag, quiet);
-                outerCloseSeen = false;
-                openTags.removeOne(close);
-                return false;
-            }
-            n = work.indexOf(QLatin1Char('<'), position);
-            if (n < 0) {
-                unclosed(s, e, tag, quiet);
-                openTags.removeOne(close);
-                return false;
-            }
+            if (!token.single && !token.listedDouble && !token.custom)
+                tree.fault(FaultKind::UnknownTag, m, token.length, token.tag);
+            if (!token.declaration)
+                tree.startTag(token);
         }
+        tree.finish();
+    }
+
+    // XML's exact case: an .xhtml file, or a text that starts with "<?xml".
+    static bool startsAsXml(const QString &text)
+    {
+        int i = 0;
+        while (i < text.size() && (isWhiteSpace(text.at(i)) || text.at(i) == QChar(0xFEFF)))
+            ++i;
+        return text.mid(i, 5) == QLatin1String("<?xml");
     }
 };
 
@@ -727,9 +1999,11 @@ CheckResult referenceCheck(const QString &text, const QStringList &singleTags,
     Run run;
     run.text = text;
     run.work = text;
+    run.blankedMask = QVector<bool>(text.size(), false);
     run.singleTags = &singleTags;
     run.doubleTags = &doubleTags;
     run.options = options;
+    run.xml = options.xml || Run::startsAsXml(text);
     run.templateSyntaxPass();
     run.delimitedPass(QStringLiteral("<!--"), QStringLiteral("-->"), SpanStyle::Comment,
                       FaultKind::UnclosedComment);
@@ -737,10 +2011,6 @@ CheckResult referenceCheck(const QString &text, const QStringList &singleTags,
                       FaultKind::UnclosedInstruction,
                       options.templateLanguage == TemplateLanguage::Php);
     run.rawTextPass();
-    run.attributePass();
-    run.singleTagPass();
-    int position = 0;
-    while (run.matchNextTag(position)) {
-    }
+    run.walk();
     return run.result;
 }

@@ -76,7 +76,10 @@ void CheckInputTest::shouldMarkConstructsAtTheirPositions_data()
     QTest::newRow("unclosed element's name is red") << "<p class=\"x\">text" << 2 << red << true;
     QTest::newRow("unclosed element's attributes stay black")
         << "<p class=\"x\">text" << 4 << black << false;
-    QTest::newRow("'<' without '>' is red to the end") << "a < b\nc" << 6 << red << true;
+    QTest::newRow("tag without '>' is red to the end") << "a <b\nc" << 5 << red << true;
+    QTest::newRow("'<' that starts no tag is magenta") << "a < b" << 2 << magenta << true;
+    QTest::newRow("the text after it stays black") << "a < b" << 4 << black << false;
+    QTest::newRow("omitted end tag is red as an unclosed element") << "<p>x" << 1 << red << true;
     QTest::newRow("instruction replaces comment inside it")
         << "<?a <!-- b --> ?>" << 6 << blue << false;
     QTest::newRow("open tag's red replaces comment after it")

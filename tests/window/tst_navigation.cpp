@@ -112,18 +112,24 @@ void addFaultOfEveryKindRows()
     QTest::addColumn<int>("position");
     QTest::addColumn<QString>("tooltip");
 
-    QTest::newRow("unclosed element") << "<p>text" << 1 << "Element <p> is not closed.";
+    QTest::newRow("unclosed element") << "<div>text" << 1 << "Element <div> is not closed.";
+    QTest::newRow("omitted end tag") << "<p>text" << 1 << "Element <p> has no end tag.";
     QTest::newRow("stray closing tag")
         << "a</b>" << 3 << "Closing tag </b> closes no open element.";
     QTest::newRow("tag in neither list") << "<foo>" << 2 << "Tag <foo> is in neither tag list.";
     QTest::newRow("HTML element in neither list")
         << "<nobr>" << 2 << "Tag <nobr> is in neither tag list.";
-    QTest::newRow("'<' without '>'") << "a < b\nc" << 6 << "'<' has no closing '>'.";
+    QTest::newRow("'<' without '>'") << "a <b\nc" << 5 << "'<' has no closing '>'.";
+    QTest::newRow("'<' that starts no tag")
+        << "a < b" << 2 << "'<' starts no tag here; write &lt; for a '<' in text.";
+    QTest::newRow("second body")
+        << "<body><body>" << 8
+        << "Start tag <body> opens no element: HTML merges it into the one already open.";
     QTest::newRow("unclosed comment") << "<!-- never closed" << 8 << "Comment is not closed.";
     QTest::newRow("unclosed instruction")
         << "<?xml version" << 5 << "Processing instruction is not closed.";
     QTest::newRow("element with its attributes cut")
-        << "<p class=\"x\">text" << 2 << "Element <p> is not closed.";
+        << "<div class=\"x\">text" << 2 << "Element <div> is not closed.";
     QTest::newRow("fault after an emoji")
         << emoji + "</i>" << 3 << "Closing tag </i> closes no open element.";
 }
@@ -142,7 +148,7 @@ void NavigationTest::shouldJumpToRecordedFaultsInTurn_data()
     QTest::newRow("faults at 0, 12, 30 wrap to the first")
         << faultsAt0And12And30 << true << Positions{0, 12, 30} << 20 << Positions{0, 12, 30, 0, 12};
     QTest::newRow("faults recorded 5, 0 move left and wrap")
-        << "<div></DIV>" << true << Positions{5, 0} << 0 << Positions{5, 0, 5, 0};
+        << "<div></SPAN>" << true << Positions{5, 0} << 0 << Positions{5, 0, 5, 0};
     QTest::newRow("faults recorded 12, 5, 23")
         << "<b>xx<div>xy</p>xyz</b><foo>" << true << Positions{12, 5, 23} << 0
         << Positions{12, 5, 23, 12, 5};
@@ -155,7 +161,7 @@ void NavigationTest::shouldJumpToRecordedFaultsInTurn_data()
     QTest::newRow("across an emoji") << emoji + "</p>a" + emoji + "b</p>" << true
                                      << Positions{2, 10} << 0 << Positions{2, 10, 2};
     QTest::newRow("back across an emoji")
-        << "<div>" + emoji + "</DIV>" << true << Positions{7, 0} << 0 << Positions{7, 0, 7};
+        << "<div>" + emoji + "</SPAN>" << true << Positions{7, 0} << 0 << Positions{7, 0, 7};
     QTest::newRow("across combining sequences")
         << "e" + acute + "</p>e" + acute + acute + "</p>" << true << Positions{2, 9} << 0
         << Positions{2, 9, 2};
@@ -211,9 +217,9 @@ void NavigationTest::shouldMoveByRecordedDistancesAfterEdit_data()
     QTest::newRow("move stops at the document end")
         << faultsAt0And12And30 << 1 << 5 << 29 << "" << Positions{5, 5, 0};
     QTest::newRow("first press stops at the document end")
-        << "<div></DIV>" << 0 << 2 << 9 << "" << Positions{2, 0, 2};
+        << "<div></SPAN>" << 0 << 2 << 10 << "" << Positions{2, 0, 2};
     QTest::newRow("move stops at the document start")
-        << "<div></DIV>" << 1 << 0 << 4 << "" << Positions{0, 5};
+        << "<div></SPAN>" << 1 << 0 << 4 << "" << Positions{0, 5};
     QTest::newRow("move that would end inside an emoji stops before it")
         << "</p>ab</p>" << 1 << 5 << 0 << emoji << Positions{5, 0};
     QTest::newRow("move that would end inside a combining sequence stops before it")
@@ -251,7 +257,7 @@ void NavigationTest::shouldScrollEditorToEachFault()
     window.brackwise.resize(600, 450);
     window.brackwise.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window.brackwise));
-    window.editor->setPlainText("<div>" + lines + "</DIV>" + lines + "</p>");
+    window.editor->setPlainText("<div>" + lines + "</SPAN>" + lines + "</p>");
     window.check();
     QCOMPARE(window.brackwise.recordedErrorPositions().size(), 3);
     const QRect viewport = window.editor->viewport()->rect();

@@ -225,10 +225,10 @@ void TagListHandlersTest::shouldShowBuiltinListsWithoutDefaultFile_data()
     QTest::addColumn<QString>("third");
     QTest::addColumn<QString>("last");
 
-    QTest::newRow("single tags") << "st_fixedText" << true << 18 << "<!DOCTYPE>"
+    QTest::newRow("single tags") << "st_fixedText" << true << 20 << "<!DOCTYPE>"
                                  << "<base>"
-                                 << "<menuitem>";
-    QTest::newRow("double tags") << "dt_fixedText" << false << 113 << "<a>"
+                                 << "<basefont>";
+    QTest::newRow("double tags") << "dt_fixedText" << false << 111 << "<a>"
                                  << "<acronym>"
                                  << "<slot>";
 }
