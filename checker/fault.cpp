@@ -39,11 +39,11 @@ QString faultKindName(FaultKind kind)
 
 namespace {
 
-// "(line:column)" of a related tag.
+// "line:column" of a related tag.
 QString placeOf(const RelatedTag &related, const FaultPositions &positions)
 {
     const LineColumn at = positions.lineColumnAt(related.offset);
-    return QStringLiteral("(%1:%2)").arg(at.line).arg(at.column);
+    return QStringLiteral("%1:%2").arg(at.line).arg(at.column);
 }
 
 } // namespace

@@ -12,13 +12,25 @@ template <typename Unit, typename Sizes>
 void walk(const QVector<Fault> &faults, const Unit *units, qint64 size, Sizes unitSizes,
           std::vector<std::pair<int, int>> &found)
 {
+    // The faults' starts and the related tags their sentences name, in order.
+    std::vector<int> offsets;
+    offsets.reserve(size_t(faults.size()));
+    for (const Fault &fault : faults) {
+        offsets.push_back(fault.offset);
+        for (const RelatedTag *related : {&fault.endedBy, &fault.element}) {
+            if (related->exists())
+                offsets.push_back(related->offset);
+        }
+    }
+    std::sort(offsets.begin(), offsets.end());
+    offsets.erase(std::unique(offsets.begin(), offsets.end()), offsets.end());
     qint64 i = 0;
     qint64 utf16 = 0;
     qint64 byte = 0;
     qint64 lineStart = 0; // in bytes
-    for (const Fault &fault : faults) {
+    for (const int offset : offsets) {
         // The bytes after a character's first belong to it, wherever it stops.
-        while (i < size && (utf16 < fault.offset || unitSizes(units, i, size).first < 0)) {
+        while (i < size && (utf16 < offset || unitSizes(units, i, size).first < 0)) {
             const std::pair<int, int> sizes = unitSizes(units, i, size);
             const Unit unit = units[i++];
             utf16 += std::max(sizes.first, 0);
@@ -27,7 +39,7 @@ void walk(const QVector<Fault> &faults, const Unit *units, qint64 size, Sizes un
             if (unit == Unit('\n') || unit == Unit('\r'))
                 lineStart = byte;
         }
-        found.emplace_back(fault.offset, int(byte - lineStart + 1));
+        found.emplace_back(offset, int(byte - lineStart + 1));
     }
 }
 

@@ -82,6 +82,7 @@ struct RunTally
 {
     int filesChecked = 0;
     qint64 faultsReported = 0;
+    qint64 omittedEndTagsReported = 0;
     qint64 errors = 0;
     qint64 warnings = 0; // reported or not
     int skipped =
@@ -101,6 +102,7 @@ struct RunTally
             baselineCounts.push_back({report.baselineFile, report.baselineKey, report.unbaselined});
         ++filesChecked;
         faultsReported += report.faultCount;
+        omittedEndTagsReported += report.omittedEndTagCount;
         errors += report.errorCount;
         warnings += report.warningCount;
     }
@@ -180,16 +182,25 @@ private:
 // The run's one summary line on standard error: "1 fault in 1 file",
 // "3 faults in 2 files, 4 skipped"; the faults counted are those reported,
 // the paths skipped those the ignore rules left out and the pages a walk
-// found that are no regular file (a FIFO, a device, a dangling link).
+// found that are no regular file (a FIFO, a device, a dangling link). When
+// omitted end tags are among the faults, it says how many, and which option
+// leaves them out.
 QByteArray summaryLine(const RunTally &tally)
 {
     const qint64 faultCount = tally.faultsReported;
     const int fileCount = tally.filesChecked;
     const QString faults = faultCount == 1 ? tr("1 fault") : tr("%1 faults").arg(faultCount);
     const QString files = fileCount == 1 ? tr("1 file") : tr("%1 files").arg(fileCount);
-    if (tally.skipped == 0)
-        return tr("%1 in %2\n").arg(faults, files).toUtf8();
-    return tr("%1 in %2, %3 skipped\n").arg(faults, files).arg(tally.skipped).toUtf8();
+    QString line = tally.skipped == 0
+                       ? tr("%1 in %2").arg(faults, files)
+                       : tr("%1 in %2, %3 skipped").arg(faults, files).arg(tally.skipped);
+    const qint64 omitted = tally.omittedEndTagsReported;
+    if (omitted == 1)
+        line += tr("; 1 is an omitted end tag, which --allow-omitted-end-tags leaves out");
+    else if (omitted > 1)
+        line += tr("; %1 are omitted end tags, which --allow-omitted-end-tags leaves out")
+                    .arg(omitted);
+    return (line + QLatin1Char('\n')).toUtf8();
 }
 
 // With --suppress-all the checked files' counts replace theirs; with

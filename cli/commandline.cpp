@@ -120,9 +120,10 @@ const OptionRow optionRows[] = {
                  "bytes, as vim's quickfix list reads them: character or byte."),
      OPTION_TEXT("unit"), "character"},
     {nullptr, "allow-omitted-end-tags",
-     OPTION_TEXT("Never report html, head, body, li, dt, dd, p, rt, rp, optgroup, option, "
-                 "colgroup, caption, thead, tbody, tfoot, tr, td or th as unclosed: HTML lets "
-                 "one leave their end tags out. A stray closing tag is still a fault."),
+     OPTION_TEXT("Leave out the omitted-end-tag warnings: an html, head, body, li, dt, dd, p, "
+                 "rt, rp, rb, rtc, optgroup, option, colgroup, caption, thead, tbody, tfoot, tr, "
+                 "td or th that HTML ends without its end tag, as HTML lets one write it. A "
+                 "stray closing tag is still a fault."),
      nullptr, nullptr},
     {nullptr, "template",
      OPTION_TEXT("Check every file as a template of this language, whatever its name: html "

@@ -80,9 +80,13 @@ FileReport checkInput(const Input &input, const FileSettings &settings, const Re
     report.warningCount = page.warningCount;
     const QVector<Fault> &listed = page.faults;
     const QVector<FaultSuppression> &listedSuppressions = page.suppressions;
-    report.faultCount = int(
-        std::count_if(listedSuppressions.begin(), listedSuppressions.end(),
-                      [](const FaultSuppression &s) { return s.kind == FaultSuppression::None; }));
+    for (int i = 0; i < listed.size(); ++i) {
+        if (listedSuppressions.at(i).kind != FaultSuppression::None)
+            continue;
+        ++report.faultCount;
+        if (listed.at(i).kind == FaultKind::OmittedEndTag)
+            ++report.omittedEndTagCount;
+    }
     auto entry = std::make_shared<LargeEntry>();
     entry->writer = &reportFormat(choice.format, choice.coloured);
     entry->path = input.path;

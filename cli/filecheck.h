@@ -43,6 +43,7 @@ struct FileReport
     bool binary = false;  // no text: skipped, not checked
     bool walked = false;  // found in a directory, not named
     int faultCount = 0;   // the faults reported
+    int omittedEndTagCount = 0; // of them, omitted end tags
     int errorCount = 0;
     int warningCount = 0;         // reported or not
     QByteArray output;            // the faults, formatted

@@ -17,17 +17,58 @@ void writePosition(JsonWriter &json, ProtocolPosition position)
     json.endObject();
 }
 
-void writeDiagnostic(JsonWriter &json, const Fault &fault, bool warning,
-                     const ProtocolPositions &positions)
+void writeRange(JsonWriter &json, int offset, int length, const ProtocolPositions &positions)
 {
-    json.beginObject();
     json.key(QLatin1String("range"));
     json.beginObject();
     json.key(QLatin1String("start"));
-    writePosition(json, positions.positionAt(fault.offset));
+    writePosition(json, positions.positionAt(offset));
     json.key(QLatin1String("end"));
-    writePosition(json, positions.positionAt(fault.offset + fault.length));
+    writePosition(json, positions.positionAt(offset + length));
     json.endObject();
+}
+
+// What a related tag is to the fault.
+QStringView relatedText(const Fault &fault, bool element)
+{
+    if (fault.kind == FaultKind::MergedStartTag)
+        return u"The open element that HTML merges the tag into";
+    if (fault.kind == FaultKind::StrayClosingTag)
+        return element ? u"The start tag of the element that HTML had ended"
+                       : u"The tag at which HTML ended that element";
+    return u"The tag at which HTML ends the element";
+}
+
+// The tags the message names, each with its place in the document.
+void writeRelatedInformation(JsonWriter &json, const QString &uri, const Fault &fault,
+                             const ProtocolPositions &positions)
+{
+    if (!fault.element.exists() && !fault.endedBy.exists())
+        return;
+    json.key(QLatin1String("relatedInformation"));
+    json.beginArray();
+    for (const RelatedTag *related : {&fault.element, &fault.endedBy}) {
+        if (!related->exists())
+            continue;
+        json.beginObject();
+        json.key(QLatin1String("location"));
+        json.beginObject();
+        json.key(QLatin1String("uri"));
+        json.value(uri);
+        writeRange(json, related->offset, related->length, positions);
+        json.endObject();
+        json.key(QLatin1String("message"));
+        json.value(relatedText(fault, related == &fault.element));
+        json.endObject();
+    }
+    json.endArray();
+}
+
+void writeDiagnostic(JsonWriter &json, const QString &uri, const Fault &fault, bool warning,
+                     const ProtocolPositions &positions)
+{
+    json.beginObject();
+    writeRange(json, fault.offset, fault.length, positions);
     json.key(QLatin1String("severity"));
     json.value(warning ? warningSeverity : errorSeverity);
     json.key(QLatin1String("source"));
@@ -35,7 +76,8 @@ void writeDiagnostic(JsonWriter &json, const Fault &fault, bool warning,
     json.key(QLatin1String("code"));
     json.value(faultKindName(fault.kind));
     json.key(QLatin1String("message"));
-    json.value(faultMessage(fault));
+    json.value(faultMessage(fault, &positions.lines()));
+    writeRelatedInformation(json, uri, fault, positions);
     json.endObject();
 }
 
@@ -73,7 +115,7 @@ QByteArray diagnosticsNotification(const QString &uri, int version, const QVecto
     json.key(QLatin1String("diagnostics"));
     json.beginArray();
     for (const Fault &fault : faults)
-        writeDiagnostic(json, fault, severity.isWarning(fault.kind), positions);
+        writeDiagnostic(json, uri, fault, severity.isWarning(fault.kind), positions);
     json.endArray();
     return endNotification(json);
 }

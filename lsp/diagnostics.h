@@ -12,7 +12,8 @@
 // document, as a message body: one diagnostic per fault, in the order given
 // (by place), with the fault's marked span, severity 1 (error) or 2
 // (warning) as the severities in force say, source "brackwise", the fault's
-// kind as code and its sentence as message.
+// kind as code, its sentence as message, and the tags the sentence names as
+// related information.
 //
 // Written without Qt's JSON objects: on a page with many faults, building
 // them cost several times the check itself.

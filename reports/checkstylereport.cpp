@@ -57,7 +57,7 @@ QByteArray CheckstyleReport::fileEntry(const QString &path, const QVector<Fault>
         writer.writeAttribute(QStringLiteral("severity"), details.isWarning(fault.kind)
                                                               ? QStringLiteral("warning")
                                                               : QStringLiteral("error"));
-        writer.writeAttribute(QStringLiteral("message"), xmlSafe(faultMessage(fault)));
+        writer.writeAttribute(QStringLiteral("message"), xmlSafe(faultMessage(fault, &positions)));
         writer.writeAttribute(QStringLiteral("source"),
                               QStringLiteral("brackwise.") + faultKindName(fault.kind));
     }

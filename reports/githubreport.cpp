@@ -52,7 +52,7 @@ QByteArray GithubReport::fileEntry(const QString &path, const QVector<Fault> &fa
         lines += details.isWarning(fault.kind) ? "::warning file=" : "::error file=";
         lines += file + ',' + place(fault, positions);
         lines += ",title=" + escapedProperty(faultKindName(fault.kind));
-        lines += "::" + visibleUtf8(escapedData(faultMessage(fault))) + '\n';
+        lines += "::" + visibleUtf8(escapedData(faultMessage(fault, &positions))) + '\n';
     }
     return lines;
 }

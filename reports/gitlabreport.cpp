@@ -22,15 +22,15 @@ QString fingerprint(const QString &path, const QString &kind, const QString &tag
 }
 
 // The members in the order of their names, as Qt's JSON objects kept them.
-void writeIssue(JsonWriter &json, const QString &path, const Fault &fault, bool warning, int line,
-                int rank)
+void writeIssue(JsonWriter &json, const QString &path, const Fault &fault,
+                const FaultPositions &positions, bool warning, int line, int rank)
 {
     const QString kind = faultKindName(fault.kind);
     json.beginObject();
     json.key(QLatin1String("check_name"));
     json.value(kind);
     json.key(QLatin1String("description"));
-    json.value(faultMessage(fault));
+    json.value(faultMessage(fault, &positions));
     json.key(QLatin1String("fingerprint"));
     json.value(fingerprint(path, kind, fault.tag, rank));
     json.key(QLatin1String("location"));
@@ -72,7 +72,7 @@ void GitlabReport::writeFileEntry(const QString &path, const QVector<Fault> &fau
         const int rank = seen[qMakePair(int(fault.kind), fault.tag)]++;
         const int line = positions.lineColumnAt(fault.offset).line;
         json.nextLine();
-        writeIssue(json, repositoryPath, fault, details.isWarning(fault.kind), line, rank);
+        writeIssue(json, repositoryPath, fault, positions, details.isWarning(fault.kind), line, rank);
         handOverPiece(json, i + 1, sink);
     }
     handOverRest(json, sink);

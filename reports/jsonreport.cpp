@@ -19,7 +19,7 @@ void writeFault(JsonWriter &json, const Fault &fault, const FaultPositions &posi
     json.key(QLatin1String("line"));
     json.value(at.line);
     json.key(QLatin1String("message"));
-    json.value(faultMessage(fault));
+    json.value(faultMessage(fault, &positions));
     json.key(QLatin1String("offset"));
     json.value(fault.offset);
     json.key(QLatin1String("severity"));

@@ -71,12 +71,12 @@ void writeMessage(JsonWriter &json, const QString &text)
     json.endObject();
 }
 
-void writeRegion(JsonWriter &json, const Fault &fault, const FaultPositions &positions)
+void writeRegion(JsonWriter &json, int offset, int length, const FaultPositions &positions)
 {
-    const int end = fault.offset + fault.length;
-    const LineColumn start = positions.lineColumnAt(fault.offset);
+    const int end = offset + length;
+    const LineColumn start = positions.lineColumnAt(offset);
     const LineColumn after = positions.lineColumnAt(end);
-    const int charOffset = positions.codePointOffset(fault.offset);
+    const int charOffset = positions.codePointOffset(offset);
     json.key(QLatin1String("region"));
     json.beginObject();
     json.key(QLatin1String("charLength"));
@@ -94,6 +94,18 @@ void writeRegion(JsonWriter &json, const Fault &fault, const FaultPositions &pos
     json.endObject();
 }
 
+void writePhysicalLocation(JsonWriter &json, const QByteArray &artifact, int offset, int length,
+                           const FaultPositions *positions)
+{
+    json.key(QLatin1String("physicalLocation"));
+    json.beginObject();
+    json.key(QLatin1String("artifactLocation"));
+    json.rawValue(artifact);
+    if (positions)
+        writeRegion(json, offset, length, *positions);
+    json.endObject();
+}
+
 // "locations": one physical location, its region when there is a fault.
 void writeLocations(JsonWriter &json, const QByteArray &artifact, const Fault *fault,
                     const FaultPositions *positions)
@@ -101,14 +113,44 @@ void writeLocations(JsonWriter &json, const QByteArray &artifact, const Fault *f
     json.key(QLatin1String("locations"));
     json.beginArray();
     json.beginObject();
-    json.key(QLatin1String("physicalLocation"));
-    json.beginObject();
-    json.key(QLatin1String("artifactLocation"));
-    json.rawValue(artifact);
-    if (fault)
-        writeRegion(json, *fault, *positions);
+    writePhysicalLocation(json, artifact, fault ? fault->offset : 0, fault ? fault->length : 0,
+                          fault ? positions : nullptr);
     json.endObject();
-    json.endObject();
+    json.endArray();
+}
+
+// What a related tag is to the fault, as the related location's message.
+QString relatedText(const Fault &fault, bool element)
+{
+    if (fault.kind == FaultKind::MergedStartTag)
+        return QStringLiteral("The open element that HTML merges the tag into.");
+    if (fault.kind == FaultKind::StrayClosingTag) {
+        return element ? QStringLiteral("The start tag of the element that HTML had ended.")
+                       : QStringLiteral("The tag at which HTML ended that element.");
+    }
+    return QStringLiteral("The tag at which HTML ends the element.");
+}
+
+// "relatedLocations": the tags the message names, numbered from 1 in the
+// order it names them.
+void writeRelatedLocations(JsonWriter &json, const Fault &fault, const QByteArray &artifact,
+                           const FaultPositions &positions)
+{
+    if (!fault.element.exists() && !fault.endedBy.exists())
+        return;
+    json.key(QLatin1String("relatedLocations"));
+    json.beginArray();
+    int id = 0;
+    for (const RelatedTag *related : {&fault.element, &fault.endedBy}) {
+        if (!related->exists())
+            continue;
+        json.beginObject();
+        json.key(QLatin1String("id"));
+        json.value(++id);
+        writeMessage(json, relatedText(fault, related == &fault.element));
+        writePhysicalLocation(json, artifact, related->offset, related->length, &positions);
+        json.endObject();
+    }
     json.endArray();
 }
 
@@ -135,7 +177,8 @@ void writeResult(JsonWriter &json, const Fault &fault, const QByteArray &artifac
     json.key(QLatin1String("level"));
     json.value(warning ? QLatin1String("warning") : QLatin1String("error"));
     writeLocations(json, artifact, &fault, &positions);
-    writeMessage(json, faultMessage(fault));
+    writeMessage(json, faultMessage(fault, &positions));
+    writeRelatedLocations(json, fault, artifact, positions);
     json.key(QLatin1String("ruleId"));
     json.value(QLatin1String(faultKindRow(fault.kind).id));
     json.key(QLatin1String("ruleIndex"));

@@ -41,15 +41,16 @@ QByteArray TextReport::fileEntry(const QString &path, const QVector<Fault> &faul
         lines += warning ? "warning: " : "error: ";
         if (coloured)
             lines += colourEnd;
-        appendMessage(lines, fault);
+        appendMessage(lines, fault, positions);
         lines += '\n';
     }
     return lines;
 }
 
-void TextReport::appendMessage(QByteArray &lines, const Fault &fault) const
+void TextReport::appendMessage(QByteArray &lines, const Fault &fault,
+                               const FaultPositions &positions) const
 {
-    const QString sentence = faultMessage(fault);
+    const QString sentence = faultMessage(fault, &positions);
     const int at = coloured && !fault.tag.isEmpty() ? sentence.indexOf(fault.tag) : -1;
     if (at < 0) {
         appendVisibleUtf8(lines, sentence);

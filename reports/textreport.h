@@ -16,7 +16,8 @@ public:
                          const FaultDetails &details) const override;
 
 private:
-    void appendMessage(QByteArray &lines, const Fault &fault) const;
+    void appendMessage(QByteArray &lines, const Fault &fault,
+                       const FaultPositions &positions) const;
 
     const bool coloured;
 };

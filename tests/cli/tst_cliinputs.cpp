@@ -342,7 +342,7 @@ void TestCliInputs::shouldSkipANamedBinaryFileWithANotice()
     } else {
         QVERIFY2(run.out.contains(": Element <p>") || run.out.contains(": Element <b>"),
                  run.out.constData());
-        QVERIFY2(run.err.endsWith(" in 1 file\n"), run.err.constData());
+        QVERIFY2(run.err.contains(" in 1 file"), run.err.constData());
     }
 }
 

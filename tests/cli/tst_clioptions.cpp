@@ -265,23 +265,32 @@ void TestCliOptions::shouldLeaveOutOmittedEndTagsWhenAsked_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QByteArray>("expected");
+    QTest::addColumn<QByteArray>("summary");
 
+    const QByteArray li("-:1:5: warning: Element <li> has no end tag; </ul> (1:10) ends it.\n");
     const QByteArray stray("-:1:23: error: Closing tag </p> closes no open element.\n");
     QTest::newRow("every end tag by default")
-        << QStringList{"-"} << "-:1:5: warning: Element <li> has no end tag.\n" + stray;
+        << QStringList{"-"} << li + stray
+        << QByteArray("2 faults in 1 file; 1 is an omitted end tag, which "
+                      "--allow-omitted-end-tags leaves out\n");
     QTest::newRow("omitted end tags allowed, stray closing tags still faults")
-        << QStringList{"--allow-omitted-end-tags", "-"} << stray;
+        << QStringList{"--allow-omitted-end-tags", "-"} << stray
+        << QByteArray("1 fault in 1 file\n");
+    QTest::newRow("warnings left out of the list are left out of the summary's count")
+        << QStringList{"--quiet", "-"} << stray << QByteArray("1 fault in 1 file\n");
 }
 
 void TestCliOptions::shouldLeaveOutOmittedEndTagsWhenAsked()
 {
     QFETCH(QStringList, arguments);
     QFETCH(QByteArray, expected);
+    QFETCH(QByteArray, summary);
 
     const CheckRun run = runCheck(arguments, "<ul><li>a</ul><p>b</p></p>");
 
     QVERIFY(run.finished);
     QCOMPARE(run.out, expected);
+    QCOMPARE(run.err, summary);
     QCOMPARE(run.exitCode, 1);
 }
 

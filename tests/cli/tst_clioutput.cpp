@@ -23,6 +23,8 @@ private slots:
     void shouldListEveryFileInOneJsonDocument();
     void shouldSummariseOnStandardError_data();
     void shouldSummariseOnStandardError();
+    void shouldPlaceRelatedTagsInTheColumnUnit_data();
+    void shouldPlaceRelatedTagsInTheColumnUnit();
     void shouldShowControlCharactersOfTagsAsEscapes_data();
     void shouldShowControlCharactersOfTagsAsEscapes();
     void shouldShowControlCharactersOfNamesAsEscapes_data();
@@ -72,11 +74,11 @@ void TestCliOutput::shouldPrintOneTextLinePerFault_data()
 
     QTest::newRow("CRLF line ends, accents and a character outside the BMP")
         << fixture("crlf-page.html")
-        << QByteArray("F:3:11: error: Element <b> is not closed.\n"
+        << QByteArray("F:3:11: error: Element <b> is not closed; </p> (3:18) ends it.\n"
                       "F:4:1: warning: Tag <foo> is in neither tag list.\n");
     QTest::newRow("lone carriage returns end lines")
         << fixture("mac-cr.html")
-        << QByteArray("F:2:1: warning: Element <p> has no end tag.\n"
+        << QByteArray("F:2:1: warning: Element <p> has no end tag; </div> (3:1) ends it.\n"
                       "F:4:1: error: Closing tag </span> closes no open element.\n");
     QTest::newRow("UTF-16LE with byte-order mark")
         << fixture("utf16le-bom.html")
@@ -113,8 +115,8 @@ void TestCliOutput::shouldPrintOneTextLinePerFault_data()
         << QByteArray("F:2:1: warning: Tag <foo> is in neither tag list.\n");
     QTest::newRow("faults in the order of the text, not of the check")
         << QByteArray("<ul><li>a<li>b</ul>")
-        << QByteArray("F:1:5: warning: Element <li> has no end tag.\n"
-                      "F:1:10: warning: Element <li> has no end tag.\n");
+        << QByteArray("F:1:5: warning: Element <li> has no end tag; <li> (1:10) ends it.\n"
+                      "F:1:10: warning: Element <li> has no end tag; </ul> (1:15) ends it.\n");
     QTest::newRow("'<' without '>' on a later line")
         << QByteArray("<p>x</p>\n\na <b") << QByteArray("F:3:3: error: '<' has no closing '>'.\n");
     QTest::newRow("'<' before a space is text")
@@ -143,7 +145,7 @@ void TestCliOutput::shouldDescribeFaultsInJson_data()
 
     QTest::newRow("offsets in code units, columns in characters")
         << fixture("crlf-page.html")
-        << QStringList{"27 3:11 3 unclosed-element <b> | Element <b> is not closed.",
+        << QStringList{"27 3:11 3 unclosed-element <b> | Element <b> is not closed; </p> (3:18) ends it.",
                        "40 4:1 5 unknown-tag <foo> | Tag <foo> is in neither tag list."};
     QTest::newRow("attributes are not part of the mark")
         << QByteArray("<div class=\"x\">text")
@@ -165,8 +167,10 @@ void TestCliOutput::shouldDescribeFaultsInJson_data()
         << QStringList{"0 1:1 5 unclosed-comment <!-- | Comment is not closed."};
     QTest::newRow("faults by place, each with its own offset")
         << QByteArray("<ul><li>a<li>b</ul><b>")
-        << QStringList{"4 1:5 4 omitted-end-tag <li> | Element <li> has no end tag.",
-                       "9 1:10 4 omitted-end-tag <li> | Element <li> has no end tag.",
+        << QStringList{"4 1:5 4 omitted-end-tag <li> | Element <li> has no end tag; <li> (1:10) "
+                       "ends it.",
+                       "9 1:10 4 omitted-end-tag <li> | Element <li> has no end tag; </ul> (1:15) "
+                       "ends it.",
                        "19 1:20 3 unclosed-element <b> | Element <b> is not closed."};
     QTest::newRow("no fault") << QByteArray("<br>") << QStringList();
 }
@@ -244,6 +248,14 @@ void TestCliOutput::shouldSummariseOnStandardError_data()
         << "text" << QByteArrayList{"<foo>", "<br>"} << QByteArray("1 fault in 2 files\n");
     QTest::newRow("two faults in one file")
         << "text" << QByteArrayList{"<foo></b>"} << QByteArray("2 faults in 1 file\n");
+    const QByteArrayList omitted{"<p>x", "<ul><li>a<li>b</ul><foo>"};
+    const QByteArray omittedSummary("4 faults in 2 files; 3 are omitted end tags, which "
+                                    "--allow-omitted-end-tags leaves out\n");
+    QTest::newRow("omitted end tags among the faults") << "text" << omitted << omittedSummary;
+    QTest::newRow("one omitted end tag")
+        << "text" << QByteArrayList{"<b><p>x</b>"}
+        << QByteArray("1 fault in 1 file; 1 is an omitted end tag, which "
+                      "--allow-omitted-end-tags leaves out\n");
     QTest::newRow("no page at all")
         << "text" << QByteArrayList{}
         << QByteArray("brackwise-check: no .html, .htm or .xhtml file under 'DIR'\n"
@@ -253,6 +265,8 @@ void TestCliOutput::shouldSummariseOnStandardError_data()
             << format << threeInTwo << QByteArray("3 faults in 2 files\n");
         QTest::addRow("%s: one fault in one file", format)
             << format << QByteArrayList{"<foo>"} << QByteArray("1 fault in 1 file\n");
+        QTest::addRow("%s: omitted end tags among the faults", format)
+            << format << omitted << omittedSummary;
     }
 }
 
@@ -272,6 +286,40 @@ void TestCliOutput::shouldSummariseOnStandardError()
     QCOMPARE(run.err, QByteArray(expected).replace("DIR", shownPath(folder).toUtf8()));
     if (format == QLatin1String("text")) // one line per fault counted
         QCOMPARE(run.out.count('\n'), expected.left(expected.indexOf(' ')).toInt());
+}
+
+void TestCliOutput::shouldPlaceRelatedTagsInTheColumnUnit_data()
+{
+    QTest::addColumn<QString>("unit");
+    QTest::addColumn<QByteArray>("expected");
+
+    QTest::newRow("characters")
+        << "character"
+        << QByteArray("-:1:6: warning: Element <li> has no end tag; <li> (1:11) ends it.\n"
+                      "-:1:11: warning: Element <li> has no end tag; </ul> (1:16) ends it.\n"
+                      "-:2:1: warning: Element <p> has no end tag; <div> (2:5) ends it.\n"
+                      "-:2:16: error: Closing tag </p> closes no open element: <p> (2:1) was "
+                      "ended by <div> (2:5).\n");
+    QTest::newRow("bytes")
+        << "byte"
+        << QByteArray("-:1:7: warning: Element <li> has no end tag; <li> (1:13) ends it.\n"
+                      "-:1:13: warning: Element <li> has no end tag; </ul> (1:18) ends it.\n"
+                      "-:2:1: warning: Element <p> has no end tag; <div> (2:6) ends it.\n"
+                      "-:2:17: error: Closing tag </p> closes no open element: <p> (2:1) was "
+                      "ended by <div> (2:6).\n");
+}
+
+void TestCliOutput::shouldPlaceRelatedTagsInTheColumnUnit()
+{
+    QFETCH(QString, unit);
+    QFETCH(QByteArray, expected);
+
+    const CheckRun run = runCheck({"--column-unit", unit, "-"},
+                                  "\xc3\xa9<ul><li>\xc3\xa9<li>x</ul>\n"
+                                  "<p>\xc3\xa9<div></div></p>");
+
+    QVERIFY(run.finished);
+    QCOMPARE(run.out, expected);
 }
 
 void TestCliOutput::shouldShowControlCharactersOfTagsAsEscapes_data()

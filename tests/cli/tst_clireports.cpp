@@ -33,6 +33,8 @@ private slots:
     void shouldGiveGithubColumnsForMarksOnOneLine();
     void shouldLocateSarifResultsInCodePoints_data();
     void shouldLocateSarifResultsInCodePoints();
+    void shouldGiveSarifRelatedLocations_data();
+    void shouldGiveSarifRelatedLocations();
     void shouldGiveSarifArtifactUris_data();
     void shouldGiveSarifArtifactUris();
     void shouldGiveTheWorkingDirectoryAsSourceRoot();
@@ -140,7 +142,8 @@ void TestCliReports::shouldMatchTheTextOutputInEveryFormat()
              hasColumns ? textLines : withoutColumns(textLines));
     QCOMPARE(report.exitCode, 2);
     QCOMPARE(report.err, text.err);
-    QVERIFY(report.err.endsWith("11 faults in 5 files\n"));
+    QVERIFY(report.err.endsWith("11 faults in 5 files; 4 are omitted end tags, which "
+                                "--allow-omitted-end-tags leaves out\n"));
 }
 
 void TestCliReports::shouldWriteAnEmptyDocumentWhenNoPageIsFound_data()
@@ -380,6 +383,61 @@ void TestCliReports::shouldLocateSarifResultsInCodePoints()
                               .arg(region.value("endColumn").toInt())
                               .arg(region.value("charOffset").toInt())
                               .arg(region.value("charLength").toInt());
+    QCOMPARE(found, expected);
+}
+
+void TestCliReports::shouldGiveSarifRelatedLocations_data()
+{
+    QTest::addColumn<QByteArray>("document");
+    // Each result's rule, and its related locations as
+    // "id startLine:startColumn-endLine:endColumn @charOffset+charLength: message"
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("a stray closing tag: its element, and the tag that ended it")
+        << QByteArray("<div><p>open\n\xc3\xa9<blockquote>\n<p>ok</p>stray</p></blockquote></div>")
+        << QStringList{"omitted-end-tag",
+                       "1 2:2-2:14 @14+12: The tag at which HTML ends the element.",
+                       "stray-closing-tag",
+                       "1 1:6-1:9 @5+3: The start tag of the element that HTML had ended.",
+                       "2 2:2-2:14 @14+12: The tag at which HTML ended that element."};
+    QTest::newRow("a merged start tag: the element it merges into")
+        << QByteArray("<body>\n<body class=\"x\">")
+        << QStringList{"omitted-end-tag", "merged-start-tag",
+                       "1 1:1-1:7 @0+6: The open element that HTML merges the tag into."};
+    QTest::newRow("an element that the end of the text ends: none")
+        << QByteArray("<div>") << QStringList{"unclosed-element"};
+}
+
+void TestCliReports::shouldGiveSarifRelatedLocations()
+{
+    QFETCH(QByteArray, document);
+    QFETCH(QStringList, expected);
+
+    const CheckRun run = runCheck({"--format", "sarif", "--stdin-filename", "page.html"},
+                                  document);
+
+    QVERIFY(run.finished);
+    QStringList found;
+    for (const QJsonValue &value : sarifRun(run.out).value("results").toArray()) {
+        const QJsonObject result = value.toObject();
+        found << result.value("ruleId").toString();
+        for (const QJsonValue &related : result.value("relatedLocations").toArray()) {
+            const QJsonObject location = related.toObject();
+            const QJsonObject physical = location.value("physicalLocation").toObject();
+            const QJsonObject region = physical.value("region").toObject();
+            QCOMPARE(pathOfArtifact(physical.value("artifactLocation").toObject()),
+                     QStringLiteral("page.html"));
+            found << QStringLiteral("%1 %2:%3-%4:%5 @%6+%7: %8")
+                         .arg(location.value("id").toInt())
+                         .arg(region.value("startLine").toInt())
+                         .arg(region.value("startColumn").toInt())
+                         .arg(region.value("endLine").toInt())
+                         .arg(region.value("endColumn").toInt())
+                         .arg(region.value("charOffset").toInt())
+                         .arg(region.value("charLength").toInt())
+                         .arg(location.value("message").toObject().value("text").toString());
+        }
+    }
     QCOMPARE(found, expected);
 }
 

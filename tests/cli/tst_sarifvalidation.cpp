@@ -138,6 +138,9 @@ void TestSarifValidation::shouldPassTheMultitoolValidation_data()
         << fixtures << pipe << false;
     QTest::newRow("the other fault kinds, CRLF line ends")
         << QStringList{"-"} << QByteArray("<p></b><foo>\r\na < b <?x") << false;
+    QTest::newRow("related locations: a stray closing tag, a merged start tag")
+        << QStringList{"-"} << QByteArray("<div><p>x<blockquote></p></blockquote></div>\n<body>")
+        << false;
     QTest::newRow("no file found") << QStringList{"more pages/none"} << QByteArray() << false;
     QTest::newRow("a log spoiled on purpose is refused") << fixtures << pipe << true;
 }

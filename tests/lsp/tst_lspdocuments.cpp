@@ -22,6 +22,8 @@ private slots:
     void shouldCheckDocumentsByLanguageOrPath();
     void shouldCheckTemplatesInTheirLanguage_data();
     void shouldCheckTemplatesInTheirLanguage();
+    void shouldGiveTheTagsAFaultNamesAsRelatedInformation_data();
+    void shouldGiveTheTagsAFaultNamesAsRelatedInformation();
 };
 
 namespace {
@@ -373,6 +375,56 @@ void TestLspDocuments::shouldStayFlatOverManyDocuments()
 #else
     QSKIP("resident memory is read from /proc");
 #endif
+}
+
+void TestLspDocuments::shouldGiveTheTagsAFaultNamesAsRelatedInformation_data()
+{
+    QTest::addColumn<QString>("text");
+    // Each diagnostic's code, then its related information as
+    // "start-end message", positions as the protocol counts them.
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("a stray closing tag, after a surrogate pair")
+        << QString::fromUtf8("<div><p>x\n\xf0\x9f\x98\x80<ul></ul></p></div>")
+        << QStringList{"omitted-end-tag", "1:2-1:6 The tag at which HTML ends the element",
+                       "stray-closing-tag",
+                       "0:5-0:8 The start tag of the element that HTML had ended",
+                       "1:2-1:6 The tag at which HTML ended that element"};
+    QTest::newRow("a merged start tag") << QString("<html>\r\n<html lang=\"en\">")
+                                        << QStringList{"omitted-end-tag", "merged-start-tag",
+                                                       "0:0-0:6 The open element that HTML "
+                                                       "merges the tag into"};
+    QTest::newRow("nothing related") << QString("<div>") << QStringList{"unclosed-element"};
+}
+
+void TestLspDocuments::shouldGiveTheTagsAFaultNamesAsRelatedInformation()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, expected);
+    LspClient client;
+    QVERIFY(client.initialize());
+    client.send(openNotification(pageUri, text, 1));
+    const std::optional<QJsonObject> publication = client.waitForDiagnostics(pageUri);
+    QVERIFY(publication);
+    QStringList found;
+    const auto place = [](const QJsonValue &position) {
+        const QJsonObject at = position.toObject();
+        return QStringLiteral("%1:%2").arg(at.value("line").toInt()).arg(
+            at.value("character").toInt());
+    };
+    for (const QJsonValue &value :
+         publication->value("params").toObject().value("diagnostics").toArray()) {
+        const QJsonObject diagnostic = value.toObject();
+        found << diagnostic.value("code").toString();
+        for (const QJsonValue &related : diagnostic.value("relatedInformation").toArray()) {
+            const QJsonObject location = related.toObject().value("location").toObject();
+            QCOMPARE(location.value("uri").toString(), pageUri);
+            const QJsonObject range = location.value("range").toObject();
+            found << place(range.value("start")) + '-' + place(range.value("end")) + ' ' +
+                         related.toObject().value("message").toString();
+        }
+    }
+    QCOMPARE(found, expected);
 }
 
 QTEST_GUILESS_MAIN(TestLspDocuments)

@@ -253,7 +253,7 @@ void TestLspTagLists::shouldLeaveOutOmittedEndTagsWhenAsked_data()
     QTest::addColumn<QJsonValue>("allowed"); // undefined: no initialization options
     QTest::addColumn<QStringList>("expected");
 
-    const QString liUnclosed = "0:4-0:8 2 omitted-end-tag Element <li> has no end tag.";
+    const QString liUnclosed = "0:4-0:8 2 omitted-end-tag Element <li> has no end tag; </ul> (1:10) ends it.";
     const QString pStray = "0:22-0:26 1 stray-closing-tag Closing tag </p> closes no open element.";
     QTest::newRow("every end tag by default")
         << QJsonValue(QJsonValue::Undefined) << QStringList{liUnclosed, pStray};

@@ -237,7 +237,7 @@ void TestDebianPackage::shouldRunUnpackedCheckerOnFixture_data()
     QTest::addColumn<QByteArray>("output");
     QTest::newRow("faults found")
         << QStringList{"page.html"} << 1
-        << QByteArray("page.html:3:12: error: Element <b> is not closed.\n"
+        << QByteArray("page.html:3:12: error: Element <b> is not closed; </p> (3:19) ends it.\n"
                       "page.html:4:1: warning: Tag <blink> is in neither tag list.\n");
     QTest::newRow("version") << QStringList{"--version"} << 0
                              << QByteArray("brackwise-check 1.0.0\n");
