@@ -3,6 +3,7 @@
 
 #include "builtintags.h"
 #include "markupchecker.h"
+#include "markupsuffix.h"
 #include "taglistfile.h"
 #include "taglists.h"
 #include "taglistsinforce.h"
@@ -172,8 +173,10 @@ void Brackwise::on_check_button_clicked()
     jumpTo = 0;
     checkCursor = ui->input_textEdit->textCursor();
 
+    MarkupCheckOptions options;
+    options.xml = openedAsXml;
     const CheckResult result =
-        checkMarkup(ui->input_textEdit->toPlainText(), singleTags, doubleTags);
+        checkMarkup(ui->input_textEdit->toPlainText(), singleTags, doubleTags, options);
     markSpans(result);
     for (const Fault &fault : result.faults) {
         errorPositions.append(fault.offset);
@@ -346,6 +349,7 @@ bool Brackwise::openFile(const QString &fileName)
     }
     // A page opened is a new document: none of the old marks carry over.
     forgetCheck();
+    openedAsXml = hasXmlSuffix(fileName);
     ui->input_textEdit->setCurrentCharFormat(plainFormat);
     ui->input_textEdit->setPlainText(*text);
     return true;

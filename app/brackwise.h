@@ -70,6 +70,7 @@ private:
     QStringList singleTags;
     QStringList doubleTags;
     int errorCount = 0;
+    bool openedAsXml = false; // the page opened is an .xhtml file
     QTextCursor checkCursor;
     QTextCharFormat commentFormat;
     QTextCharFormat instructionFormat;

@@ -4,6 +4,7 @@
 #include "checkpage.h"
 #include "inputbytes.h"
 #include "markupchecker.h"
+#include "markupsuffix.h"
 #include "projectsettings.h"
 #include "templatechoice.h"
 #include "textdecoding.h"
@@ -65,6 +66,7 @@ FileReport checkInput(const Input &input, const FileSettings &settings, const Re
     pageChoice.includeSuppressed = choice.includeSuppressed;
     pageChoice.errorsOnly = choice.errorsOnly;
     pageChoice.language = templateLanguageOf(namedPath(input), settings.config, choice.language);
+    pageChoice.xml = hasXmlSuffix(namedPath(input));
     CheckedBytes checked =
         checkPageBytes(bytes.data(), bytes.size(), settings, report.baselineKey, pageChoice,
                        [&bytes](qint64 offset) { bytes.doneBefore(offset); });

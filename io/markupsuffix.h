@@ -22,6 +22,13 @@ template <typename Name> bool hasMarkupSuffix(const Name &name)
     return false;
 }
 
+// Whether the file is XML (an .xhtml file, in any letter case), which the
+// check reads in exact case and with "/>" ending any element.
+template <typename Name> bool hasXmlSuffix(const Name &name)
+{
+    return name.endsWith(QLatin1String(".xhtml"), Qt::CaseInsensitive);
+}
+
 // The endings, in any letter case, of the files of each template language.
 // brackwise-check finds them in a directory only when brackwise.toml or
 // --include asks for them.

@@ -6,6 +6,7 @@
 #include "diagnostics.h"
 #include "documentparams.h"
 #include "jsonrpc.h"
+#include "markupsuffix.h"
 #include "messagewriter.h"
 
 #include <QCoreApplication>
@@ -363,6 +364,7 @@ void LanguageServer::publish(const QString &uri)
     PageChoice choice;
     choice.language = templateLanguageOf(localPathOfUri(uri), settings.settings->config,
                                          document->second.templateLanguage());
+    choice.xml = hasXmlSuffix(localPathOfUri(uri));
     const CheckedPage page =
         checkPage(text, positions.lines(), *settings.settings, settings.baselineKey, choice);
     writer.sendBody(diagnosticsNotification(uri, document->second.version(), page.faults,

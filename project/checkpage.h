@@ -20,7 +20,7 @@ struct PageChoice
     bool errorsOnly = false;        // leave warnings out of the list; they still count
     // The template language the page is written in (templatechoice.h).
     TemplateLanguage language = TemplateLanguage::None;
-    bool xml = false; // the page is XML: an .xhtml file (templatechoice.h)
+    bool xml = false; // the page is XML: an .xhtml file (hasXmlSuffix)
 };
 
 // A page's faults as brackwise-check reports them and brackwise-lsp shows

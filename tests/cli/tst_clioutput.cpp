@@ -25,6 +25,7 @@ private slots:
     void shouldSummariseOnStandardError();
     void shouldPlaceRelatedTagsInTheColumnUnit_data();
     void shouldPlaceRelatedTagsInTheColumnUnit();
+    void shouldReadXhtmlPagesAsXml();
     void shouldShowControlCharactersOfTagsAsEscapes_data();
     void shouldShowControlCharactersOfTagsAsEscapes();
     void shouldShowControlCharactersOfNamesAsEscapes_data();
@@ -320,6 +321,30 @@ void TestCliOutput::shouldPlaceRelatedTagsInTheColumnUnit()
 
     QVERIFY(run.finished);
     QCOMPARE(run.out, expected);
+}
+
+// An .xhtml page is XML: its tags pair in exact case, and "/>" ends any
+// element; the same text in an .html page is read as HTML.
+void TestCliOutput::shouldReadXhtmlPagesAsXml()
+{
+    const QString folder = dir.filePath("xhtml");
+    const QByteArray page("<div/><P>x</p>\n");
+    QVERIFY(writeFile(folder + "/page.xhtml", page));
+    QVERIFY(writeFile(folder + "/page.html", page));
+
+    const CheckRun run = runCheck({folder + "/page.xhtml", folder + "/page.html"});
+    const CheckRun piped = runCheck({"--stdin-filename", "named.xhtml"}, page);
+
+    QVERIFY(run.finished);
+    const QByteArray xhtml = shownPath(folder + "/page.xhtml").toUtf8();
+    const QByteArray html = shownPath(folder + "/page.html").toUtf8();
+    QCOMPARE(run.out, xhtml + ":1:7: error: Element <P> is not closed.\n" + xhtml +
+                          ":1:11: error: Closing tag </p> closes no open element.\n" + html +
+                          ":1:1: error: Element <div> is not closed.\n");
+    QVERIFY(piped.finished);
+    QCOMPARE(piped.out, QByteArray("named.xhtml:1:7: error: Element <P> is not closed.\n"
+                                   "named.xhtml:1:11: error: Closing tag </p> closes no open "
+                                   "element.\n"));
 }
 
 void TestCliOutput::shouldShowControlCharactersOfTagsAsEscapes_data()

@@ -24,6 +24,8 @@ private slots:
     void shouldCheckTemplatesInTheirLanguage();
     void shouldGiveTheTagsAFaultNamesAsRelatedInformation_data();
     void shouldGiveTheTagsAFaultNamesAsRelatedInformation();
+    void shouldReadXhtmlDocumentsAsXml_data();
+    void shouldReadXhtmlDocumentsAsXml();
 };
 
 namespace {
@@ -425,6 +427,42 @@ void TestLspDocuments::shouldGiveTheTagsAFaultNamesAsRelatedInformation()
         }
     }
     QCOMPARE(found, expected);
+}
+
+void TestLspDocuments::shouldReadXhtmlDocumentsAsXml_data()
+{
+    QTest::addColumn<QString>("uri");
+    QTest::addColumn<QStringList>("expected");
+
+    const QString text = "<div/><P>x</p>";
+    QTest::newRow("an .xhtml file: exact case, and \"/>\" ends any element")
+        << "file:///site/page.xhtml"
+        << QStringList{"0:10-0:14 1 stray-closing-tag Closing tag </p> closes no open element.",
+                       "0:6-0:9 1 unclosed-element Element <P> is not closed."};
+    QTest::newRow("in any letter case") << "file:///site/PAGE.XHTML"
+                                        << QStringList{"0:10-0:14 1 stray-closing-tag Closing "
+                                                       "tag </p> closes no open element.",
+                                                       "0:6-0:9 1 unclosed-element Element <P> "
+                                                       "is not closed."};
+    QTest::newRow("an .html file: any case, and <div/> opens a div")
+        << "file:///site/page.html"
+        << QStringList{"0:0-0:5 1 unclosed-element Element <div> is not closed."};
+}
+
+void TestLspDocuments::shouldReadXhtmlDocumentsAsXml()
+{
+    QFETCH(QString, uri);
+    QFETCH(QStringList, expected);
+    LspClient client;
+    QVERIFY(client.initialize());
+    client.send(openNotification(uri, "<div/><P>x</p>", 1));
+    const std::optional<QJsonObject> publication = client.waitForDiagnostics(uri);
+    QVERIFY(publication);
+    QStringList lines = diagnosticLines(*publication);
+    lines.sort();
+    QStringList wanted = expected;
+    wanted.sort();
+    QCOMPARE(lines, wanted);
 }
 
 QTEST_GUILESS_MAIN(TestLspDocuments)

@@ -20,6 +20,8 @@ private slots:
     void shouldOpenFileGivenOnCommandLine();
     void shouldStartOpenedTextUnchecked_data();
     void shouldStartOpenedTextUnchecked();
+    void shouldCheckAnOpenedXhtmlPageAsXml_data();
+    void shouldCheckAnOpenedXhtmlPageAsXml();
     void shouldWarnAndKeepInputWhenFileCannotBeOpened_data();
     void shouldWarnAndKeepInputWhenFileCannotBeOpened();
     void shouldOpenDroppedFileInsteadOfInsertingItsName_data();
@@ -158,6 +160,33 @@ void FileOpeningTest::shouldStartOpenedTextUnchecked()
     // The opened text checks as a typed one would.
     window.check();
     QCOMPARE(window.label->text(), QString("Errors found: 2"));
+}
+
+void FileOpeningTest::shouldCheckAnOpenedXhtmlPageAsXml_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QVector<int>>("errorPositions");
+
+    // <div/> ends itself in XML, and <P> is not closed by </p>; HTML opens a
+    // div there and pairs <P> with </p>.
+    QTest::newRow("an .xhtml page") << "page.xhtml" << QVector<int>{6, 10};
+    QTest::newRow("in any letter case") << "PAGE.XHTML" << QVector<int>{6, 10};
+    QTest::newRow("an .html page") << "page.html" << QVector<int>{0};
+}
+
+void FileOpeningTest::shouldCheckAnOpenedXhtmlPageAsXml()
+{
+    QFETCH(QString, fileName);
+    QFETCH(QVector<int>, errorPositions);
+    QVERIFY(writeFile(fileName, "<div/><P>x</p>"));
+    CheckerWindow window;
+
+    QVERIFY(window.brackwise.openFile(fileName));
+    window.check();
+
+    QVector<int> found = window.brackwise.recordedErrorPositions();
+    std::sort(found.begin(), found.end());
+    QCOMPARE(found, errorPositions);
 }
 
 void FileOpeningTest::shouldWarnAndKeepInputWhenFileCannotBeOpened_data()
