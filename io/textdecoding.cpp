@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QTextCodec>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -67,5 +68,6 @@ bool looksBinary(const char *data, qint64 size)
     const QByteArray start = QByteArray::fromRawData(data, int(qMin(size, firstBlock)));
     const bool wide = start.startsWith("\xFF\xFE") || start.startsWith("\xFE\xFF") ||
                       start.startsWith(QByteArray("\0\0\xFE\xFF", 4));
-    return !wide && start.contains('\0');
+    // memchr, not QByteArray::contains: Qt's search is a loop a byte at a time.
+    return !wide && std::memchr(start.constData(), 0, size_t(start.size())) != nullptr;
 }
