@@ -4,7 +4,7 @@
 #include "faultpositions.h"
 
 #include <QCoreApplication>
-#include <QStringList>
+#include <QStringView>
 
 #include <algorithm>
 
@@ -39,37 +39,47 @@ QString faultKindName(FaultKind kind)
 
 namespace {
 
-// "line:column" of a related tag.
-QString placeOf(const RelatedTag &related, const FaultPositions &positions)
+// A number's decimal digits, as QString::number writes them, at a tenth of
+// its cost.
+void appendNumber(QString &to, int number)
 {
-    const LineColumn at = positions.lineColumnAt(related.offset);
-    return QStringLiteral("%1:%2").arg(at.line).arg(at.column);
+    char digits[12];
+    int start = int(sizeof digits);
+    uint value = uint(number);
+    do {
+        digits[--start] = char('0' + value % 10);
+        value /= 10;
+    } while (value);
+    to += QLatin1String(digits + start, int(sizeof digits) - start);
+}
+
+// What "%1" to "%5" of a sentence stand for: the fault's tag, the tag that
+// ended the element and its place ("line:column"), the element's start tag
+// and its place.
+void appendValue(QString &to, int placeholder, const Fault &fault, const FaultPositions *positions)
+{
+    if (placeholder == 1) {
+        to += displayedTag(fault.tag);
+        return;
+    }
+    const RelatedTag &related = placeholder <= 3 ? fault.endedBy : fault.element;
+    if (!positions || !related.exists())
+        return;
+    if (placeholder % 2 == 0) {
+        to += displayedTag(related.tag);
+        return;
+    }
+    const LineColumn at = positions->lineColumnAt(related.offset);
+    appendNumber(to, at.line);
+    to += QLatin1Char(':');
+    appendNumber(to, at.column);
 }
 
 } // namespace
-
-namespace {
 
 // The sentence with "%1" to "%5" put in at once, so that what they hold is
-// never read as another of them.
-QString filledIn(const QString &sentence, const QStringList &values)
-{
-    QString filled;
-    for (int i = 0; i < sentence.size(); ++i) {
-        const QChar c = sentence.at(i);
-        const int digit = i + 1 < sentence.size() ? sentence.at(i + 1).digitValue() : -1;
-        if (c == QLatin1Char('%') && digit >= 1 && digit <= values.size()) {
-            filled += values.at(digit - 1);
-            ++i;
-        } else {
-            filled += c;
-        }
-    }
-    return filled;
-}
-
-} // namespace
-
+// never read as another of them; a page may have a great many faults, so the
+// sentence is copied in pieces between its placeholders.
 QString faultMessage(const Fault &fault, const FaultPositions *positions)
 {
     const FaultKindRow &row = faultKindRow(fault.kind);
@@ -77,10 +87,21 @@ QString faultMessage(const Fault &fault, const FaultPositions *positions)
     const char *text =
         related && positions && row.relatedMessage ? row.relatedMessage : row.message;
     const QString sentence = QCoreApplication::translate("Brackwise", text);
-    QStringList values{displayedTag(fault.tag)};
-    for (const RelatedTag *tag : {&fault.endedBy, &fault.element}) {
-        values += tag->exists() && positions ? displayedTag(tag->tag) : QString();
-        values += tag->exists() && positions ? placeOf(*tag, *positions) : QString();
+    QString filled;
+    filled.reserve(sentence.size() +
+                   int(fault.tag.size() + fault.endedBy.tag.size() + fault.element.tag.size()) +
+                   32);
+    int copied = 0;
+    for (int at = int(sentence.indexOf(QLatin1Char('%'))); at >= 0 && at + 1 < sentence.size();
+         at = int(sentence.indexOf(QLatin1Char('%'), at + 1))) {
+        const char16_t digit = sentence.at(at + 1).unicode();
+        if (digit < u'1' || digit > u'5')
+            continue;
+        filled += QStringView(sentence).mid(copied, at - copied);
+        appendValue(filled, digit - u'0', fault, positions);
+        copied = at + 2;
+        ++at;
     }
-    return filledIn(sentence, values);
+    filled += QStringView(sentence).mid(copied);
+    return filled;
 }
