@@ -98,7 +98,7 @@ public:
 
     // The first blanked unit at or after `at` (at or after the last search's
     // start), or the text's size.
-    int firstBlankedFrom(int at)
+    Q_ALWAYS_INLINE int firstBlankedFrom(int at)
     {
         if (at < blankedStart)
             return blankedStart;
@@ -143,7 +143,7 @@ public:
 
     // The unit as the passes see it: '.' where blanked, a space in a
     // template construct.
-    Unit unitAt(int at)
+    Q_ALWAYS_INLINE Unit unitAt(int at)
     {
         if (at < blankedStart)
             return text[at];

@@ -126,7 +126,7 @@ private:
 
     // The common cases of the body's rules, where an element opens and
     // nothing ends first.
-    bool opensAtOnce(const Tag<Unit> &tag, const Html::ElementInfo &info) const
+    Q_ALWAYS_INLINE bool opensAtOnce(const Tag<Unit> &tag, const Html::ElementInfo &info) const
     {
         const OpenElement &top = state.stack.back();
         const Html::Mode mode = top.mode;
@@ -204,7 +204,7 @@ private:
     Mode mode() const;
 
     // The key of a start tag's name.
-    int keyOf(const Tag<Unit> &tag)
+    Q_ALWAYS_INLINE int keyOf(const Tag<Unit> &tag)
     {
         if (!xml && tag.match.slot >= 0 && tag.ascii)
             return tag.match.slot;
@@ -226,7 +226,7 @@ private:
     }
 
     // The name of an open element, as its start tag spells it.
-    UnitView<Unit> nameOf(const OpenElement &open) const
+    Q_ALWAYS_INLINE UnitView<Unit> nameOf(const OpenElement &open) const
     {
         if (open.nameRef < 0)
             return blankedNames.name(~open.nameRef);

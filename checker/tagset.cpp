@@ -1,5 +1,7 @@
 #include "tagset.h"
 
+#include <algorithm>
+
 namespace {
 
 // Only '<' and '>' fold to '<' and '>', so only entries written "<...>" can
@@ -65,8 +67,9 @@ int TagSet::add(bool closing, QStringView name, Membership membership)
             return int(slot);
         }
     }
-    slots[int(slot)] = {hash,    names.size(),        int(name.size()),
-                        closing, uint8_t(membership), Html::None};
+    const bool ascii = std::all_of(units.begin(), units.end(), [](char16_t u) { return u < 0x80; });
+    slots[int(slot)] = {hash,       names.size(), int(name.size()), closing, uint8_t(membership),
+                        Html::None, ascii};
     closingTags = closingTags || closing;
     for (char16_t unit : units)
         names.append(unit);

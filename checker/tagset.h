@@ -35,8 +35,11 @@ public:
         Html::Element element = Html::None;
     };
 
-    // name: the tag's name, UTF-16 or ASCII; nameHash: CaseFold::foldedHash(name).
-    template <typename Unit> Match find(bool closing, UnitView<Unit> name, uint64_t nameHash) const
+    // name: the tag's name, UTF-16 or ASCII; nameHash: CaseFold::foldedHash(name);
+    // asciiName: every unit of the name is ASCII.
+    template <typename Unit>
+    Q_ALWAYS_INLINE Match find(bool closing, UnitView<Unit> name, uint64_t nameHash,
+                               bool asciiName = false) const
     {
         const uint64_t hash = keyHash(closing, nameHash);
         for (uint32_t slot = uint32_t(hash) & mask;; slot = (slot + 1) & mask) {
@@ -45,7 +48,9 @@ public:
                 return {};
             if (entry.hash != hash || entry.length != name.size || entry.closing != closing)
                 continue;
-            const CaseFold::Likeness likeness = CaseFold::compareIgnoringCase(nameOf(entry), name);
+            const CaseFold::Likeness likeness =
+                asciiName && entry.ascii ? compareAscii(nameOf(entry), name)
+                                         : CaseFold::compareIgnoringCase(nameOf(entry), name);
             if (likeness != CaseFold::Likeness::Different)
                 return {int(slot), entry.membership, likeness == CaseFold::Likeness::Identical,
                         entry.element};
@@ -70,7 +75,26 @@ private:
         bool closing = false;
         uint8_t membership = InNeither;
         Html::Element element = Html::None;
+        bool ascii = true; // every unit of the name is ASCII
     };
+
+    // Two ASCII names of one length: ASCII letters fold as Qt folds them,
+    // and nothing else does.
+    template <typename Unit>
+    static Q_ALWAYS_INLINE CaseFold::Likeness compareAscii(UnitView<char16_t> a, UnitView<Unit> b)
+    {
+        bool identical = true;
+        for (int i = 0; i < a.size; ++i) {
+            const uint32_t ua = a[i];
+            const uint32_t ub = b[i];
+            if (ua == ub)
+                continue;
+            if ((ua | 0x20) != (ub | 0x20) || (ua | 0x20) - 'a' >= 26u)
+                return CaseFold::Likeness::Different;
+            identical = false;
+        }
+        return identical ? CaseFold::Likeness::Identical : CaseFold::Likeness::EqualIgnoringCase;
+    }
 
     static uint64_t keyHash(bool closing, uint64_t nameHash)
     {

@@ -234,7 +234,7 @@ public:
                 tag.hashed = false;
             }
             if (lookedUp) {
-                tag.match = tag.hashed ? tags.find(closing, tag.name, hash.folded)
+                tag.match = tag.hashed ? tags.find(closing, tag.name, hash.folded, hash.ascii)
                                        : lookUpName(tags, closing, tag.name);
                 if (!tag.ascii)
                     tag.match.element = Html::None;

@@ -70,7 +70,8 @@ template <typename Unit> Unit asciiLower(Unit unit)
     return unit >= Unit('A') && unit <= Unit('Z') ? Unit(unit + 32) : unit;
 }
 
-template <typename Unit> bool equalIgnoringAsciiCase(UnitView<Unit> a, UnitView<Unit> b)
+template <typename Unit>
+Q_ALWAYS_INLINE bool equalIgnoringAsciiCase(UnitView<Unit> a, UnitView<Unit> b)
 {
     if (a.size != b.size)
         return false;
@@ -103,7 +104,8 @@ struct AsciiCaseUnits
 
 enum class Likeness { Different, EqualIgnoringCase, Identical };
 
-template <typename Unit> Likeness compareIgnoringCase(UnitView<char16_t> a, UnitView<Unit> b)
+template <typename Unit>
+Q_ALWAYS_INLINE Likeness compareIgnoringCase(UnitView<char16_t> a, UnitView<Unit> b)
 {
     if (a.size != b.size)
         return Likeness::Different;
