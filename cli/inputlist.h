@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <functional>
 
 // One text to check, in the order of the output.
 struct Input
@@ -43,6 +44,11 @@ struct InputFilter
 // for each folder (see ProjectWalk). A path named on the command line is
 // left out only with forceExclude. An ignore file that cannot be read is an
 // input that cannot be read, once, where it is met.
+// sink takes each input as soon as it is known to be one, in the order of
+// the output.
+using InputSink = std::function<void(Input &&)>;
+void collectInputs(const QStringList &paths, const QString &standardInputName, InputFilter &filter,
+                   const InputSink &sink);
 QVector<Input> collectInputs(const QStringList &paths, const QString &standardInputName,
                              InputFilter &filter);
 

@@ -125,8 +125,11 @@ void TestCliInputs::shouldReadStandardInput()
 void TestCliInputs::shouldWalkDirectoryInSortedOrder()
 {
     const QString root = dir.filePath("site");
+    // A folder's pages sort by their whole paths: "sub x.html", "sub-x.html"
+    // and "sub.html" before "sub/d.htm", as ' ', '-' and '.' come before '/'.
     for (const char *name : {"b.html", "a.HTM", "c.Xhtml", "sub/d.htm", "sub/deeper/e.html",
-                             "notes.txt", "page.html.bak", "sub/style.css", ".hidden.html"})
+                             "notes.txt", "page.html.bak", "sub/style.css", ".hidden.html",
+                             "sub.html", "sub-x.html", "sub x.html", "sub0.html"})
         QVERIFY(writeFile(root + '/' + name, "<p>x</p>"));
     QVERIFY(writeFile(dir.filePath("outside/linked.html"), "<p>x</p>"));
     QVERIFY(QFile::link(dir.filePath("outside"), root + "/link"));
@@ -134,9 +137,11 @@ void TestCliInputs::shouldWalkDirectoryInSortedOrder()
     const CheckRun run = runCheck({"--format", "json", root});
 
     QVERIFY(run.finished);
-    QCOMPARE(listedPaths(run.out),
-             shownPaths({root + "/.hidden.html", root + "/a.HTM", root + "/b.html",
-                         root + "/c.Xhtml", root + "/sub/d.htm", root + "/sub/deeper/e.html"}));
+    QCOMPARE(
+        listedPaths(run.out),
+        shownPaths({root + "/.hidden.html", root + "/a.HTM", root + "/b.html", root + "/c.Xhtml",
+                    root + "/sub x.html", root + "/sub-x.html", root + "/sub.html",
+                    root + "/sub/d.htm", root + "/sub/deeper/e.html", root + "/sub0.html"}));
     QCOMPARE(run.exitCode, 0);
 }
 
@@ -156,42 +161,55 @@ void TestCliInputs::shouldKeepTheOrderOfThePathsGiven()
 void TestCliInputs::shouldCheckEachFileOnce_data()
 {
     // Paths relative to a folder holding site/a.html, site/b.html,
-    // site/sub/c.html, site/link.html (a link to a.html), alone.html and
-    // empty/ (no page); "-" is standard input.
+    // site/sub/c.html, site/link.html (a link to a.html), links/to-c.html (a
+    // link to site/sub/c.html), alone.html and empty/ (no page); "-" is
+    // standard input, missing.html is not there.
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QStringList>("listed");
+    QTest::addColumn<int>("missingMessages"); // "cannot read 'missing.html'"
 
     QTest::newRow("a file given twice")
-        << QStringList{"alone.html", "alone.html"} << QStringList{"alone.html"};
+        << QStringList{"alone.html", "alone.html"} << QStringList{"alone.html"} << 0;
     QTest::newRow("a file under two names")
         << QStringList{"alone.html", "./alone.html", "site/../alone.html"}
-        << QStringList{"alone.html"};
+        << QStringList{"alone.html"} << 0;
     QTest::newRow("a file, then the folder that holds it")
         << QStringList{"site/b.html", "site"}
-        << QStringList{"site/b.html", "site/a.html", "site/sub/c.html"};
+        << QStringList{"site/b.html", "site/a.html", "site/sub/c.html"} << 0;
     QTest::newRow("a folder, then a file in it")
         << QStringList{"site", "site/sub/c.html"}
-        << QStringList{"site/a.html", "site/b.html", "site/sub/c.html"};
+        << QStringList{"site/a.html", "site/b.html", "site/sub/c.html"} << 0;
     QTest::newRow("a folder and a folder in it")
         << QStringList{"site/sub", "site/"}
-        << QStringList{"site/sub/c.html", "site/a.html", "site/b.html"};
+        << QStringList{"site/sub/c.html", "site/a.html", "site/b.html"} << 0;
     QTest::newRow("a folder holding a link to one of its files")
-        << QStringList{"site"} << QStringList{"site/a.html", "site/b.html", "site/sub/c.html"};
+        << QStringList{"site"} << QStringList{"site/a.html", "site/b.html", "site/sub/c.html"} << 0;
     QTest::newRow("paths apart: each file of each")
         << QStringList{"site/sub", "alone.html", "site/b.html"}
-        << QStringList{"site/sub/c.html", "alone.html", "site/b.html"};
+        << QStringList{"site/sub/c.html", "alone.html", "site/b.html"} << 0;
     QTest::newRow("a link to a file given too")
-        << QStringList{"site/link.html", "site/a.html"} << QStringList{"site/link.html"};
+        << QStringList{"site/link.html", "site/a.html"} << QStringList{"site/link.html"} << 0;
     QTest::newRow("standard input given twice")
-        << QStringList{"-", "alone.html", "-"} << QStringList{"-", "alone.html"};
+        << QStringList{"-", "alone.html", "-"} << QStringList{"-", "alone.html"} << 0;
     QTest::newRow("an empty folder given twice")
-        << QStringList{"empty", "alone.html", "empty"} << QStringList{"alone.html"};
+        << QStringList{"empty", "alone.html", "empty"} << QStringList{"alone.html"} << 0;
+    QTest::newRow("a link in a later folder to a file of an earlier one")
+        << QStringList{"site/sub", "links"} << QStringList{"site/sub/c.html"} << 0;
+    QTest::newRow("a link in an earlier folder to a file of a later one")
+        << QStringList{"links", "site/sub"} << QStringList{"links/to-c.html"} << 0;
+    QTest::newRow("a missing file given twice: told twice")
+        << QStringList{"missing.html", "missing.html", "site/sub"} << QStringList{"site/sub/c.html"}
+        << 2;
+    QTest::newRow("a missing file given twice, then a folder with a link: told once")
+        << QStringList{"site/sub", "missing.html", "missing.html", "links"}
+        << QStringList{"site/sub/c.html"} << 1;
 }
 
 void TestCliInputs::shouldCheckEachFileOnce()
 {
     QFETCH(QStringList, arguments);
     QFETCH(QStringList, listed);
+    QFETCH(int, missingMessages);
 #ifdef Q_OS_WIN
     if (QByteArray(QTest::currentDataTag()).contains("link"))
         QSKIP("a POSIX case: QFile::link makes a shortcut on Windows, not a symbolic link");
@@ -202,6 +220,8 @@ void TestCliInputs::shouldCheckEachFileOnce()
     QVERIFY(QDir().mkpath(root + "/empty"));
 #ifndef Q_OS_WIN
     QFile::link("a.html", root + "/site/link.html");
+    QVERIFY(QDir().mkpath(root + "/links"));
+    QFile::link("../site/sub/c.html", root + "/links/to-c.html");
 #endif
 
     const CheckRun run = runCheck(QStringList{"--format", "json"} + arguments, "<p>x</p>", root);
@@ -210,6 +230,7 @@ void TestCliInputs::shouldCheckEachFileOnce()
     QCOMPARE(listedPaths(run.out), shownPaths(listed));
     const int emptyFolderMessages = run.err.count("no .html, .htm or .xhtml file under 'empty'");
     QCOMPARE(emptyFolderMessages, arguments.contains("empty") ? 1 : 0);
+    QCOMPARE(int(run.err.count("cannot read 'missing.html'")), missingMessages);
 }
 
 void TestCliInputs::shouldCheckOtherPathsWhenOneCannotBeRead_data()
