@@ -3,6 +3,7 @@
 #include "builtintags.h"
 #include "filecheck.h"
 #include "ignorerules.h"
+#include "inputfeed.h"
 #include "inputlist.h"
 #include "markupchecker.h"
 #include "orderedrun.h"
@@ -20,6 +21,7 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <cerrno>
+#include <functional>
 #include <optional>
 #include <set>
 
@@ -221,9 +223,19 @@ QString writtenBaseline(const Baseline &baseline, const QString &fileName)
     return tr("wrote %1 of %2 to the baseline '%3'").arg(faultCount, fileCount, fileName);
 }
 
+// What a run does to the baselines: --suppress-all writes every fault found,
+// --prune-suppressions lowers the counts to them.
+struct BaselineChange
+{
+    bool suppressAll = false;
+    bool pruneSuppressions = false;
+
+    bool any() const { return suppressAll || pruneSuppressions; }
+};
+
 // Kinds that --prune-suppressions does not know are kept, each told in
 // notices; what --suppress-all wrote is told there too.
-bool updateBaselines(const ProjectOptions &choice, const RunTally &tally,
+bool updateBaselines(const BaselineChange &choice, const RunTally &tally,
                      std::map<QString, Baseline> &baselines, QStringList &notices, QString &error)
 {
     std::set<QString> touched;
@@ -257,8 +269,7 @@ bool updateBaselines(const ProjectOptions &choice, const RunTally &tally,
 
 // Where one tag of the lists in force comes from: the built-in lists, the
 // brackwise.toml's extend lists, its tags-file, --tags or default.txt.
-QString originOf(const QString &tag, bool single, bool fromTagListFile,
-                 const ProjectConfig *config)
+QString originOf(const QString &tag, bool single, bool fromTagListFile, const ProjectConfig *config)
 {
     if (fromTagListFile)
         return QStringLiteral("--tags");
@@ -349,6 +360,17 @@ QString outputName(const std::optional<QString> &outputFile)
     return outputFile ? QStringLiteral("'%1'").arg(*outputFile) : tr("standard output");
 }
 
+// Where a run's report and its messages go: standard output, or the -o file.
+struct Destination
+{
+    OutputWriter &out;
+    OutputWriter &err;
+    const OutputTarget *target = nullptr; // where -o writes, if it does
+    std::optional<QString> outputFile;
+
+    QString name() const { return outputName(outputFile); }
+};
+
 ExitStatus writeFailed(const QString &outputName, OutputWriter &out, OutputWriter &err)
 {
     err.write(messageLine(tr("cannot write to %1: %2").arg(outputName, out.errorString())));
@@ -399,23 +421,52 @@ ExitStatus printed(const QString &outputName, OutputWriter &out, OutputWriter &e
     return writeFailed(outputName, out, err);
 }
 
-// The settings of every input, or nothing with the first reason why one has
-// none.
-std::optional<QVector<const FileSettings *>>
-settingsOfInputs(const QVector<Input> &inputs, ProjectSettings &project, QString &error)
+// The settings of each input in turn, looked up once for the inputs of one
+// folder, until one has none: that one and every later one then get none, and
+// error says why.
+class InputSettings
 {
-    QVector<const FileSettings *> settings;
-    for (const Input &input : inputs) {
+public:
+    explicit InputSettings(ProjectSettings &project) : project(project) {}
+
+    const FileSettings *of(const Input &input)
+    {
+        if (!error.isEmpty())
+            return nullptr;
         const QString named = namedPath(input);
+        const std::optional<QString> folder = folderOf(named);
+        if (folder && lastFolder && *folder == *lastFolder)
+            return lastSettings;
         const QString directory =
             named.isEmpty() ? QDir::currentPath() : QFileInfo(named).absolutePath();
-        const FileSettings *found = project.forDirectory(directory, error);
-        if (!found)
-            return std::nullopt;
-        settings.append(found);
+        lastSettings = project.forDirectory(directory, error);
+        lastFolder = lastSettings ? folder : std::nullopt;
+        return lastSettings;
     }
-    return settings;
-}
+
+    QString error;
+
+private:
+    // The name up to its last separator, which every file of that folder
+    // shares; none where the last part is "." or "..", whose folder is
+    // another, or where there is no name.
+    static std::optional<QString> folderOf(const QString &named)
+    {
+        int end = named.lastIndexOf(QLatin1Char('/'));
+#ifdef Q_OS_WIN
+        end = std::max({end, int(named.lastIndexOf(QLatin1Char('\\'))),
+                        int(named.lastIndexOf(QLatin1Char(':')))});
+#endif
+        const QStringRef last = named.midRef(end + 1);
+        if (last.isEmpty() || last == QLatin1String(".") || last == QLatin1String(".."))
+            return std::nullopt;
+        return named.left(end + 1);
+    }
+
+    ProjectSettings &project;
+    std::optional<QString> lastFolder;
+    const FileSettings *lastSettings = nullptr;
+};
 
 ExitStatus configFailed(const QStringList &errors, const QString &error, OutputWriter &err)
 {
@@ -428,37 +479,42 @@ ExitStatus configFailed(const QStringList &errors, const QString &error, OutputW
 
 // Whether the report would go over a file that the run reads: -o naming a
 // page, the brackwise.toml, the baseline or the tag list file in force.
-bool overwritesWhatIsRead(const OutputTarget *target, const std::optional<QString> &outputFile,
-                          const QVector<Input> &inputs, const ProjectSettings &project,
-                          OutputWriter &err)
+bool overwritesWhatIsRead(const Destination &to, const InputFeed *inputs,
+                          const ProjectSettings &project)
 {
-    if (!target)
+    if (!to.target)
         return false;
     QVector<FileRead> files = project.filesRead();
-    for (const Input &input : inputs) {
+    for (int i = 0; inputs && i < inputs->size(); ++i) {
+        const Input &input = inputs->at(i).input;
         if (!input.fileName.isEmpty())
             files.append({input.fileName, tr("a page")});
     }
-    const std::optional<FileRead> read = target->firstRead(files);
+    const std::optional<FileRead> read = to.target->firstRead(files);
     if (!read)
         return false;
-    const QString named = *outputFile;
+    const QString named = *to.outputFile;
     const QString message =
         read->fileName == named
             ? tr("refusing to write the report to '%1': the run reads it as %2")
                   .arg(named, read->role)
             : tr("refusing to write the report to '%1': it is '%2', which the run reads as %3")
                   .arg(named, read->fileName, read->role);
-    err.write(messageLine(message));
+    to.err.write(messageLine(message));
     return true;
 }
 
 // As tools that read a terminal do, so that a run that waits for typing does
 // not seem to hang.
-void tellOfTerminalInput(const QVector<Input> &inputs, OutputWriter &err)
+void tellOfTerminalInput(const InputFeed &inputs, OutputWriter &err)
 {
     const int standardInput = 0;
-    if (!isTerminal(standardInput) || std::none_of(inputs.begin(), inputs.end(), isStandardInput))
+    if (!isTerminal(standardInput))
+        return;
+    bool reads = false;
+    for (int i = 0; i < inputs.size() && !reads; ++i)
+        reads = isStandardInput(inputs.at(i).input);
+    if (!reads)
         return;
 #ifdef Q_OS_WIN
     err.write(messageLine(tr("reading standard input (Ctrl-Z, then Enter, to end)")));
@@ -468,70 +524,103 @@ void tellOfTerminalInput(const QVector<Input> &inputs, OutputWriter &err)
     err.flush();
 }
 
-// target: where -o writes, if it does; the report never goes over what the
-// run reads.
-ExitStatus runOn(const CheckOptions &options, ProjectSettings &project, OutputWriter &out,
-                 OutputWriter &err, const OutputTarget *target)
+// The configuration in force for a path, printed as a brackwise.toml.
+ExitStatus printConfig(const std::optional<QString> &tagListFile, const QString &path,
+                       ProjectSettings &project, const Destination &to)
 {
     QString error;
-    if (options.project.printConfigPath) {
-        const std::optional<QByteArray> text =
-            configReport(options.tagListFile, project, *options.project.printConfigPath, error);
-        if (!text)
-            return configFailed(project.configErrors(), error, err);
-        if (overwritesWhatIsRead(target, options.outputFile, {}, project, err))
-            return CheckFailed;
-        out.write(*text);
-        return printed(outputName(options.outputFile), out, err);
-    }
-    if (options.printTags) {
-        const FileSettings *settings = project.forDirectory(QDir::currentPath(), error);
-        if (!settings)
-            return configFailed(project.configErrors(), error, err);
-        if (overwritesWhatIsRead(target, options.outputFile, {}, project, err))
-            return CheckFailed;
-        out.write(tagListText(settings->lists));
-        return printed(outputName(options.outputFile), out, err);
-    }
-
-    InputFilter filter{&project.lookup(), options.project.forceExclude, 0, {}};
-    const IgnoreRules includes = includeRulesOf(options.project.includeGlobs);
-    filter.includes = includes.isEmpty() ? nullptr : &includes;
-    const QVector<Input> inputs = collectInputs(options.paths, options.standardInputName, filter);
-    const std::optional<QVector<const FileSettings *>> settings =
-        settingsOfInputs(inputs, project, error);
-    if (!settings || !project.configErrors().isEmpty())
-        return configFailed(project.configErrors(), error, err);
-    if (overwritesWhatIsRead(target, options.outputFile, inputs, project, err))
+    const std::optional<QByteArray> text = configReport(tagListFile, project, path, error);
+    if (!text)
+        return configFailed(project.configErrors(), error, to.err);
+    if (overwritesWhatIsRead(to, nullptr, project))
         return CheckFailed;
-    ReportChoice choice{options.format, options.quiet,
-                        coloursOutput(options.format, options.colour, out),
-                        options.byteColumns && options.format == OutputFormat::Text};
-    choice.reportUnusedDirectives = options.project.reportUnusedDirectives;
-    choice.includeSuppressed = options.project.includeSuppressed;
-    choice.baselineAll = options.project.suppressAll;
-    choice.language = options.templateLanguage;
-    tellOfTerminalInput(inputs, err);
-    ReportPrinter printer(options.format, out, err);
-    printer.tally.skipped = filter.skipped;
-    printer.begin();
-    runInOrder(
-        inputs.size(), std::min(options.threadCount, maxThreads),
+    to.out.write(*text);
+    return printed(to.name(), to.out, to.err);
+}
+
+// The tag lists in force in the current directory.
+ExitStatus printTagLists(ProjectSettings &project, const Destination &to)
+{
+    QString error;
+    const FileSettings *settings = project.forDirectory(QDir::currentPath(), error);
+    if (!settings)
+        return configFailed(project.configErrors(), error, to.err);
+    if (overwritesWhatIsRead(to, nullptr, project))
+        return CheckFailed;
+    to.out.write(tagListText(settings->lists));
+    return printed(to.name(), to.out, to.err);
+}
+
+// What a run checks: the paths given and what the walks take of them.
+struct InputChoice
+{
+    QStringList paths;
+    QString standardInputName;
+    bool forceExclude = false;
+    QStringList includeGlobs;
+};
+
+// The checking threads get the inputs in batches as the walk finds them, so
+// that they start at once and are not woken for each one.
+const int inputsPublishedAtOnce = 16;
+
+// Checks every input on threadCount threads, and prints their reports in
+// the order of the inputs once the walk has ended well: a brackwise.toml or
+// baseline that cannot be used, found anywhere in it, stops the run before
+// anything is printed. The files the walks find are checked while they go
+// on, up to the first input that is no such file: a file named may be a FIFO,
+// and standard input is read only once the run has told a terminal so.
+ExitStatus checkInputs(const InputChoice &inputs, const ReportChoice &choice, int threadCount,
+                       int maxWarnings, const BaselineChange &baselineChange,
+                       ProjectSettings &project, const Destination &to)
+{
+    InputFilter filter{&project.lookup(), inputs.forceExclude, 0, {}};
+    const IgnoreRules includes = includeRulesOf(inputs.includeGlobs);
+    filter.includes = includes.isEmpty() ? nullptr : &includes;
+    ReportPrinter printer(choice.format, to.out, to.err);
+    InputFeed feed;
+    OrderedRun run(
         [&](int index, QByteArray &readBuffer) {
-            return checkInput(inputs.at(index), *settings->at(index), choice, readBuffer);
+            const InputFeed::Entry &entry = feed.at(index);
+            return checkInput(entry.input, *entry.settings, choice, readBuffer);
         },
         [&](FileReport &&report) { return printer.print(report); });
+    run.setThreads(std::min(threadCount, maxThreads));
+    InputSettings settings(project);
+    bool checksWhileWalking = true;
+    collectInputs(inputs.paths, inputs.standardInputName, filter, [&](Input &&input) {
+        checksWhileWalking = checksWhileWalking && input.walked;
+        const FileSettings *found = settings.of(input);
+        feed.add(std::move(input), found);
+        if (found && checksWhileWalking && feed.size() % inputsPublishedAtOnce == 1)
+            run.addInputs(feed.size());
+    });
+    if (!settings.error.isEmpty() || !project.configErrors().isEmpty())
+        return configFailed(project.configErrors(), settings.error, to.err);
+    if (overwritesWhatIsRead(to, &feed, project))
+        return CheckFailed;
+    tellOfTerminalInput(feed, to.err);
+    printer.tally.skipped = filter.skipped;
+    printer.begin();
+    run.addInputs(feed.size());
+    run.finishInputs();
+    run.openDelivery();
+    run.work();
+
+    OutputWriter &out = to.out;
+    OutputWriter &err = to.err;
     if (!out.failed())
         printer.end();
     if (endedByReader(out))
-        return statusOf(printer.tally, options.maxWarnings);
+        return statusOf(printer.tally, maxWarnings);
     if (out.failed() || !out.flush())
-        return writeFailed(outputName(options.outputFile), out, err);
+        return writeFailed(to.name(), out, err);
 
     QStringList notices;
+    QString error;
     const bool baselinesWritten =
-        !(options.project.suppressAll || options.project.pruneSuppressions) ||
-        updateBaselines(options.project, printer.tally, project.baselines(), notices, error);
+        !baselineChange.any() ||
+        updateBaselines(baselineChange, printer.tally, project.baselines(), notices, error);
     for (const QString &notice : notices)
         err.write(messageLine(notice));
     if (!baselinesWritten) {
@@ -539,13 +628,46 @@ ExitStatus runOn(const CheckOptions &options, ProjectSettings &project, OutputWr
         return CheckFailed;
     }
     err.write(summaryLine(printer.tally));
-    if (tooManyWarnings(printer.tally, options.maxWarnings))
+    if (tooManyWarnings(printer.tally, maxWarnings))
         err.write(messageLine(tr("too many warnings: %1, at most %2 allowed")
                                   .arg(printer.tally.warnings)
-                                  .arg(options.maxWarnings)));
+                                  .arg(maxWarnings)));
     if (!printer.unreadable.isEmpty())
         return CheckFailed;
-    return statusOf(printer.tally, options.maxWarnings);
+    return statusOf(printer.tally, maxWarnings);
+}
+
+// What the command line asks for, given what each part of it needs: print
+// the configuration, print the tag lists, or check.
+using Action = std::function<ExitStatus(ProjectSettings &, const Destination &)>;
+
+Action actionOf(const CheckOptions &options)
+{
+    if (options.project.printConfigPath) {
+        return [tagListFile = options.tagListFile, path = *options.project.printConfigPath](
+                   ProjectSettings &project, const Destination &to) {
+            return printConfig(tagListFile, path, project, to);
+        };
+    }
+    if (options.printTags)
+        return printTagLists;
+    const InputChoice inputs{options.paths, options.standardInputName, options.project.forceExclude,
+                             options.project.includeGlobs};
+    const BaselineChange baselineChange{options.project.suppressAll,
+                                        options.project.pruneSuppressions};
+    return [inputs, baselineChange, options](ProjectSettings &project, const Destination &to) {
+        ReportChoice choice;
+        choice.format = options.format;
+        choice.errorsOnly = options.quiet;
+        choice.coloured = coloursOutput(options.format, options.colour, to.out);
+        choice.byteColumns = options.byteColumns && options.format == OutputFormat::Text;
+        choice.reportUnusedDirectives = options.project.reportUnusedDirectives;
+        choice.includeSuppressed = options.project.includeSuppressed;
+        choice.baselineAll = options.project.suppressAll;
+        choice.language = options.templateLanguage;
+        return checkInputs(inputs, choice, options.threadCount, options.maxWarnings, baselineChange,
+                           project, to);
+    };
 }
 
 } // namespace
@@ -553,12 +675,13 @@ ExitStatus runOn(const CheckOptions &options, ProjectSettings &project, OutputWr
 ExitStatus runCheckCommand(const CheckOptions &options, OutputWriter &out, OutputWriter &err)
 {
     ProjectSettings project(options);
+    const Action action = actionOf(options);
     if (!options.outputFile && standardOutputWasClosed()) {
         err.write(messageLine(tr("cannot write to standard output: it is closed")));
         return CheckFailed;
     }
     if (!options.outputFile)
-        return runOn(options, project, out, err, nullptr);
+        return action(project, {out, err, nullptr, std::nullopt});
     OutputTarget target(*options.outputFile);
     QString error;
     if (!target.open(error)) {
@@ -570,7 +693,7 @@ ExitStatus runCheckCommand(const CheckOptions &options, OutputWriter &out, Outpu
     bool written = false;
     {
         OutputWriter fileOut(target.descriptor());
-        status = runOn(options, project, fileOut, err, &target);
+        status = action(project, {fileOut, err, &target, options.outputFile});
         written = fileOut.flush();
     }
     // A run that ends in status 2 checked nothing, or not all it was asked
