@@ -5,7 +5,23 @@
 #include <QThread>
 #include <optional>
 
+#ifdef Q_OS_LINUX
+#include <sched.h>
+#endif
+
 namespace {
+
+// The cores the program may run on: taskset, cgroups' cpusets and container
+// runtimes narrow them, and more threads than cores only take turns on them.
+int availableCores()
+{
+#ifdef Q_OS_LINUX
+    cpu_set_t cores;
+    if (sched_getaffinity(0, sizeof(cores), &cores) == 0 && CPU_COUNT(&cores) > 0)
+        return CPU_COUNT(&cores);
+#endif
+    return QThread::idealThreadCount();
+}
 
 QString tr(const char *text)
 {
@@ -218,9 +234,8 @@ std::optional<CheckOptions> readCheckOptions(const QCommandLineParser &parser, Q
         options.standardInputName = parser.value(QStringLiteral("stdin-filename"));
     if (options.standardInputName.isEmpty())
         return refused(error, tr("The name for standard input is empty."));
-    const QString jobs = parser.isSet(QStringLiteral("jobs"))
-                             ? parser.value(QStringLiteral("jobs"))
-                             : QString::number(QThread::idealThreadCount());
+    const QString jobs = parser.isSet(QStringLiteral("jobs")) ? parser.value(QStringLiteral("jobs"))
+                                                              : QString::number(availableCores());
     bool isNumber = false;
     options.threadCount = jobs.toInt(&isNumber);
     if (!isNumber || options.threadCount < 1)
