@@ -141,7 +141,10 @@ void InputBytes::doneBefore(qint64 offset)
 }
 
 // Reads to the end, as a pipe or a growing file needs; one read more than the
-// expected size finds the end.
+// expected size finds the end. A regular file that gives exactly its size in
+// a read that had room for more is at its end already: the read that would
+// give nothing is left out (a file of /proc or /sys, whose size says nothing,
+// is read on until a read gives nothing).
 bool InputBytes::readAll(const ReadingDescriptor &file, qint64 expectedSize, QString &error)
 {
     if (buffer.size() <= expectedSize)
@@ -163,7 +166,10 @@ bool InputBytes::readAll(const ReadingDescriptor &file, qint64 expectedSize, QSt
         }
         if (read == 0)
             break;
+        const bool hadRoom = read < buffer.size() - filled;
         filled += read;
+        if (hadRoom && expectedSize > 0 && filled == expectedSize)
+            break;
     }
     bufferedSize = filled;
     return true;
