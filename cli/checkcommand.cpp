@@ -2,6 +2,7 @@
 
 #include "builtintags.h"
 #include "filecheck.h"
+#include "fixinput.h"
 #include "ignorerules.h"
 #include "inputfeed.h"
 #include "inputlist.h"
@@ -83,6 +84,8 @@ QByteArray tagListText(const TagLists &lists)
 struct RunTally
 {
     int filesChecked = 0;
+    int filesFixed = 0;
+    qint64 faultsFixed = 0;
     qint64 faultsReported = 0;
     qint64 omittedEndTagsReported = 0;
     qint64 errors = 0;
@@ -103,6 +106,8 @@ struct RunTally
         if (!report.baselineKey.isEmpty())
             baselineCounts.push_back({report.baselineFile, report.baselineKey, report.unbaselined});
         ++filesChecked;
+        filesFixed += report.fixedCount > 0;
+        faultsFixed += report.fixedCount;
         faultsReported += report.faultCount;
         omittedEndTagsReported += report.omittedEndTagCount;
         errors += report.errorCount;
@@ -119,6 +124,11 @@ public:
     {
     }
 
+    // With --diff the diffs take the reports' place; with --fix standard
+    // input's text, fixed, goes to textOut.
+    bool printsDiffs = false;
+    OutputWriter *textOut = nullptr;
+
     void begin() { out.write(format.documentStart()); }
 
     bool print(const FileReport &report)
@@ -127,11 +137,17 @@ public:
             printUnreadable(report);
             return !out.failed();
         }
+        if (report.fixedText && textOut)
+            textOut->write(*report.fixedText);
         if (report.binary) {
             skipBinary(report);
             return !out.failed();
         }
-        if (!report.output.isEmpty() || report.largeEntry) {
+        if (!report.fixProblem.isEmpty())
+            printFixProblem(report);
+        if (printsDiffs) {
+            out.write(report.diff);
+        } else if (!report.output.isEmpty() || report.largeEntry) {
             out.write(entriesPrinted == 0 ? format.firstEntryPrefix() : format.entrySeparator());
             out.write(report.output);
             if (report.largeEntry)
@@ -150,8 +166,21 @@ public:
 
     RunTally tally;
     QVector<UnreadablePath> unreadable;
+    int fixesLost = 0; // pages whose fixes could not be written
 
 private:
+    void printFixProblem(const FileReport &report)
+    {
+        fixesLost += report.fixesLost;
+        const QString message =
+            report.fixesLost
+                ? tr("cannot write the fixes to '%1': %2").arg(report.path, report.fixProblem)
+                : tr("left faults of '%1' unfixed: %2").arg(report.path, report.fixProblem);
+        out.flush();
+        err.write(messageLine(message));
+        err.flush();
+    }
+
     void printUnreadable(const FileReport &report)
     {
         const QString message =
@@ -203,6 +232,18 @@ QByteArray summaryLine(const RunTally &tally)
         line += tr("; %1 are omitted end tags, which --allow-omitted-end-tags leaves out")
                     .arg(omitted);
     return (line + QLatin1Char('\n')).toUtf8();
+}
+
+// What --fix and --diff add to the summary: "fixed 3 faults in 2 files".
+QByteArray fixSummaryLine(const RunTally &tally, FixOptions::Mode mode)
+{
+    const qint64 faultCount = tally.faultsFixed;
+    const int fileCount = tally.filesFixed;
+    const QString faults = faultCount == 1 ? tr("1 fault") : tr("%1 faults").arg(faultCount);
+    const QString files = fileCount == 1 ? tr("1 file") : tr("%1 files").arg(fileCount);
+    const QString line = mode == FixOptions::Mode::Diff ? tr("the diff fixes %1 in %2\n")
+                                                        : tr("fixed %1 in %2\n");
+    return line.arg(faults, files).toUtf8();
 }
 
 // With --suppress-all the checked files' counts replace theirs; with
@@ -367,6 +408,7 @@ struct Destination
     OutputWriter &err;
     const OutputTarget *target = nullptr; // where -o writes, if it does
     std::optional<QString> outputFile;
+    OutputWriter *standardOut = nullptr; // standard output, where -o writes elsewhere too
 
     QString name() const { return outputName(outputFile); }
 };
@@ -570,18 +612,25 @@ const int inputsPublishedAtOnce = 16;
 // anything is printed. The files the walks find are checked while they go
 // on, up to the first input that is no such file: a file named may be a FIFO,
 // and standard input is read only once the run has told a terminal so.
+// With --fix, standard input's text goes to textOut, fixed.
 ExitStatus checkInputs(const InputChoice &inputs, const ReportChoice &choice, int threadCount,
                        int maxWarnings, const BaselineChange &baselineChange,
-                       ProjectSettings &project, const Destination &to)
+                       const FixOptions &fix, ProjectSettings &project, const Destination &to,
+                       OutputWriter *textOut)
 {
     InputFilter filter{&project.lookup(), inputs.forceExclude, 0, {}};
     const IgnoreRules includes = includeRulesOf(inputs.includeGlobs);
     filter.includes = includes.isEmpty() ? nullptr : &includes;
     ReportPrinter printer(choice.format, to.out, to.err);
+    printer.printsDiffs = fix.mode == FixOptions::Mode::Diff;
+    printer.textOut = textOut;
+    const bool fixes = fix.mode != FixOptions::Mode::None;
     InputFeed feed;
     OrderedRun run(
         [&](int index, QByteArray &readBuffer) {
             const InputFeed::Entry &entry = feed.at(index);
+            if (fixes)
+                return fixInput(entry.input, *entry.settings, choice, fix, readBuffer);
             return checkInput(entry.input, *entry.settings, choice, readBuffer);
         },
         [&](FileReport &&report) { return printer.print(report); });
@@ -601,7 +650,8 @@ ExitStatus checkInputs(const InputChoice &inputs, const ReportChoice &choice, in
         return CheckFailed;
     tellOfTerminalInput(feed, to.err);
     printer.tally.skipped = filter.skipped;
-    printer.begin();
+    if (!printer.printsDiffs)
+        printer.begin();
     run.addInputs(feed.size());
     run.finishInputs();
     run.openDelivery();
@@ -609,12 +659,14 @@ ExitStatus checkInputs(const InputChoice &inputs, const ReportChoice &choice, in
 
     OutputWriter &out = to.out;
     OutputWriter &err = to.err;
-    if (!out.failed())
+    if (!out.failed() && !printer.printsDiffs)
         printer.end();
     if (endedByReader(out))
         return statusOf(printer.tally, maxWarnings);
     if (out.failed() || !out.flush())
         return writeFailed(to.name(), out, err);
+    if (textOut && (textOut->failed() || !textOut->flush()))
+        return writeFailed(tr("standard output"), *textOut, err);
 
     QStringList notices;
     QString error;
@@ -627,14 +679,24 @@ ExitStatus checkInputs(const InputChoice &inputs, const ReportChoice &choice, in
         err.write(messageLine(error));
         return CheckFailed;
     }
+    if (printer.tally.faultsFixed > 0)
+        err.write(fixSummaryLine(printer.tally, fix.mode));
     err.write(summaryLine(printer.tally));
     if (tooManyWarnings(printer.tally, maxWarnings))
         err.write(messageLine(tr("too many warnings: %1, at most %2 allowed")
                                   .arg(printer.tally.warnings)
                                   .arg(maxWarnings)));
-    if (!printer.unreadable.isEmpty())
+    if (!printer.unreadable.isEmpty() || printer.fixesLost > 0)
         return CheckFailed;
     return statusOf(printer.tally, maxWarnings);
+}
+
+// With --fix, standard input's text goes to standard output, fixed, and the
+// report to standard error, unless -o names a file for it.
+bool fixesStandardInput(const FixOptions &fix, const InputChoice &inputs)
+{
+    return fix.mode == FixOptions::Mode::Write &&
+           (inputs.paths.isEmpty() || inputs.paths.contains(QStringLiteral("-")));
 }
 
 // What the command line asks for, given what each part of it needs: print
@@ -655,7 +717,13 @@ Action actionOf(const CheckOptions &options)
                              options.project.includeGlobs};
     const BaselineChange baselineChange{options.project.suppressAll,
                                         options.project.pruneSuppressions};
-    return [inputs, baselineChange, options](ProjectSettings &project, const Destination &to) {
+    return [inputs, baselineChange, options](ProjectSettings &project, const Destination &given) {
+        const bool textToStandardOutput = fixesStandardInput(options.fix, inputs);
+        const Destination to = textToStandardOutput && !given.target
+                                   ? Destination{given.err, given.err, nullptr, std::nullopt,
+                                                 given.standardOut}
+                                   : given;
+        OutputWriter *textOut = textToStandardOutput ? given.standardOut : nullptr;
         ReportChoice choice;
         choice.format = options.format;
         choice.errorsOnly = options.quiet;
@@ -666,7 +734,7 @@ Action actionOf(const CheckOptions &options)
         choice.baselineAll = options.project.suppressAll;
         choice.language = options.templateLanguage;
         return checkInputs(inputs, choice, options.threadCount, options.maxWarnings, baselineChange,
-                           project, to);
+                           options.fix, project, to, textOut);
     };
 }
 
@@ -681,7 +749,7 @@ ExitStatus runCheckCommand(const CheckOptions &options, OutputWriter &out, Outpu
         return CheckFailed;
     }
     if (!options.outputFile)
-        return action(project, {out, err, nullptr, std::nullopt});
+        return action(project, {out, err, nullptr, std::nullopt, &out});
     OutputTarget target(*options.outputFile);
     QString error;
     if (!target.open(error)) {
@@ -693,7 +761,7 @@ ExitStatus runCheckCommand(const CheckOptions &options, OutputWriter &out, Outpu
     bool written = false;
     {
         OutputWriter fileOut(target.descriptor());
-        status = action(project, {fileOut, err, &target, options.outputFile});
+        status = action(project, {fileOut, err, &target, options.outputFile, &out});
         written = fileOut.flush();
     }
     // A run that ends in status 2 checked nothing, or not all it was asked

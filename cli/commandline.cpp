@@ -147,6 +147,21 @@ const OptionRow optionRows[] = {
                  "erb, ejs, go, php or vue. Without it, brackwise.toml's template table and the "
                  "file's suffix choose."),
      OPTION_TEXT("language"), nullptr},
+    // The options that fix, read by readFixOptions.
+    {nullptr, "fix",
+     OPTION_TEXT("Fix what has a sure fix, in place (a stray closing tag is removed), then "
+                 "report what is left. A fault that a directive or the baseline hides is left "
+                 "as it is; a file that changed since it was read is not written. Standard "
+                 "input is written to standard output, fixed, and the report to standard "
+                 "error."),
+     nullptr, nullptr},
+    {nullptr, "diff",
+     OPTION_TEXT("Print the fixes of --fix as a unified diff that git apply and patch take, "
+                 "instead of the report, and write nothing."),
+     nullptr, nullptr},
+    {nullptr, "fix-kinds",
+     OPTION_TEXT("Fix only faults of these kinds, separated by commas (with --fix or --diff)."),
+     OPTION_TEXT("kinds"), nullptr},
     // The options that fit the check into a project, read by readProjectOptions.
     {nullptr, "config",
      OPTION_TEXT("Use this brackwise.toml for every file instead of the nearest one."),
@@ -251,6 +266,10 @@ std::optional<CheckOptions> readCheckOptions(const QCommandLineParser &parser, Q
     if (!project)
         return std::nullopt;
     options.project = *project;
+    const std::optional<FixOptions> fix = readFixOptions(parser, options.project, error);
+    if (!fix)
+        return std::nullopt;
+    options.fix = *fix;
     options.markup.allowOmittedEndTags = parser.isSet(QStringLiteral("allow-omitted-end-tags"));
     if (parser.isSet(QStringLiteral("template"))) {
         const QString name = parser.value(QStringLiteral("template"));

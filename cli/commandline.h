@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fixoptions.h"
 #include "markupcheckoptions.h"
 #include "projectoptions.h"
 #include "reportformat.h"
@@ -23,6 +24,7 @@ struct CheckOptions
     std::optional<QString> outputFile; // none: standard output
     QString standardInputName = QStringLiteral("-");
     ProjectOptions project;
+    FixOptions fix;
     MarkupCheckOptions markup; // the check's own rules
     // --template: every file's template language; none: each file's own
     std::optional<TemplateLanguage> templateLanguage;

@@ -37,28 +37,51 @@ QString baselineKeyOf(const Input &input, const FileSettings &settings)
 
 } // namespace
 
-FileReport checkInput(const Input &input, const FileSettings &settings, const ReportChoice &choice,
-                      QByteArray &readBuffer)
+bool readPage(const Input &input, InputBytes &bytes, InputBytes::Holding holding,
+              const FileSettings &settings, FileReport &report)
 {
-    FileReport report;
     report.path = input.path;
     if (!input.error.isEmpty()) {
         report.error = input.error;
         report.noPages = input.noPages;
-        return report;
+        return false;
     }
-    InputBytes bytes(readBuffer);
-    if (!bytes.read(input, report.error)) {
+    if (!bytes.read(input, report.error, holding)) {
         if (report.error.isEmpty())
             report.error = tr("read error");
-        return report;
+        return false;
     }
     report.walked = input.walked;
     report.binary = looksBinary(bytes.data(), bytes.size());
     if (report.binary)
-        return report;
+        return false;
     if (settings.needsKeys)
         report.baselineKey = baselineKeyOf(input, settings);
+    return true;
+}
+
+FileReport checkInput(const Input &input, const FileSettings &settings, const ReportChoice &choice,
+                      QByteArray &readBuffer)
+{
+    FileReport report;
+    InputBytes bytes(readBuffer);
+    if (!readPage(input, bytes, InputBytes::Holding::MayMap, settings, report))
+        return report;
+    CheckedBytes checked = checkPageBytes(bytes.data(), bytes.size(), settings, report.baselineKey,
+                                          pageChoiceOf(input, settings, choice),
+                                          [&bytes](qint64 offset) { bytes.doneBefore(offset); });
+    if (!bytes.intact()) {
+        report.error = tr("the file shrank while it was read");
+        report.baselineKey.clear();
+        return report;
+    }
+    reportPage(report, std::move(checked), bytes.data(), bytes.size(), settings, choice);
+    return report;
+}
+
+PageChoice pageChoiceOf(const Input &input, const FileSettings &settings,
+                        const ReportChoice &choice)
+{
     PageChoice pageChoice;
     pageChoice.reportUnusedDirectives = choice.reportUnusedDirectives;
     pageChoice.baselineAll = choice.baselineAll;
@@ -67,15 +90,13 @@ FileReport checkInput(const Input &input, const FileSettings &settings, const Re
     pageChoice.errorsOnly = choice.errorsOnly;
     pageChoice.language = templateLanguageOf(namedPath(input), settings.config, choice.language);
     pageChoice.xml = hasXmlSuffix(namedPath(input));
-    CheckedBytes checked =
-        checkPageBytes(bytes.data(), bytes.size(), settings, report.baselineKey, pageChoice,
-                       [&bytes](qint64 offset) { bytes.doneBefore(offset); });
+    return pageChoice;
+}
+
+void reportPage(FileReport &report, CheckedBytes &&checked, const char *data, qint64 size,
+                const FileSettings &settings, const ReportChoice &choice)
+{
     CheckedPage &page = checked.page;
-    if (!bytes.intact()) {
-        report.error = tr("the file shrank while it was read");
-        report.baselineKey.clear();
-        return report;
-    }
     report.baselineFile = settings.baselineFile;
     report.unbaselined = page.unbaselined;
     report.errorCount = page.errorCount;
@@ -91,7 +112,7 @@ FileReport checkInput(const Input &input, const FileSettings &settings, const Re
     }
     auto entry = std::make_shared<LargeEntry>();
     entry->writer = &reportFormat(choice.format, choice.coloured);
-    entry->path = input.path;
+    entry->path = report.path;
     entry->severity = &settings.severity;
     if (choice.includeSuppressed)
         entry->suppressions = listedSuppressions;
@@ -101,14 +122,13 @@ FileReport checkInput(const Input &input, const FileSettings &settings, const Re
     if (choice.byteColumns && entry->textPositions)
         entry->byteColumns.emplace(listed, checked.text, positions);
     else if (choice.byteColumns)
-        entry->byteColumns.emplace(listed, bytes.data(), bytes.size(), positions);
+        entry->byteColumns.emplace(listed, data, size, positions);
     entry->faults = std::move(page.faults);
     if (entry->faults.size() > largeEntryFaults) {
         report.largeEntry = std::move(entry);
-        return report;
+        return;
     }
     report.output = joinedPieces([&](const EntrySink &sink) { entry->write(sink); });
-    return report;
 }
 
 const FaultPositions &LargeEntry::positions() const

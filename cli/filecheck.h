@@ -1,6 +1,8 @@
 #pragma once
 
 #include "baseline.h"
+#include "checkpage.h"
+#include "inputbytes.h"
 #include "inputlist.h"
 #include "reportformat.h"
 #include "templatelanguage.h"
@@ -45,12 +47,18 @@ struct FileReport
     int faultCount = 0;   // the faults reported
     int omittedEndTagCount = 0; // of them, omitted end tags
     int errorCount = 0;
-    int warningCount = 0;         // reported or not
-    QByteArray output;            // the faults, formatted
+    int warningCount = 0;                         // reported or not
+    QByteArray output;                            // the faults, formatted
     std::shared_ptr<const LargeEntry> largeEntry; // instead, for a page of very many faults
-    QString baselineFile;         // the baseline that holds the file
-    QString baselineKey;          // the file's key in it; empty for standard input
-    Baseline::Counts unbaselined; // the faults a baseline would count
+    QString baselineFile;                         // the baseline that holds the file
+    QString baselineKey;                          // the file's key in it; empty for standard input
+    Baseline::Counts unbaselined;                 // the faults a baseline would count
+    // --fix and --diff:
+    int fixedCount = 0;                  // the faults fixed, or that the diff fixes
+    QString fixProblem;                  // why fixes could not be made or written; empty: none
+    bool fixesLost = false;              // the page's fixes were not written
+    QByteArray diff;                     // --diff: the fixes as a unified diff
+    std::optional<QByteArray> fixedText; // standard input with --fix: its bytes, fixed
 };
 
 // What of the faults goes into the output, and how.
@@ -76,3 +84,18 @@ struct ReportChoice
 // the baseline hide faults, in that order.
 FileReport checkInput(const Input &input, const FileSettings &settings, const ReportChoice &choice,
                       QByteArray &readBuffer);
+
+// Reads an input's bytes into report's input; false when there is nothing
+// to check, with the report then complete: the input could not be read (the
+// reason in its error) or is binary.
+bool readPage(const Input &input, InputBytes &bytes, InputBytes::Holding holding,
+              const FileSettings &settings, FileReport &report);
+
+// What of an input's faults its check lists, as the report chooses.
+PageChoice pageChoiceOf(const Input &input, const FileSettings &settings,
+                        const ReportChoice &choice);
+
+// Fills in the counts and the formatted faults of a page checked (its bytes:
+// data and size) into a report that holds the input's path.
+void reportPage(FileReport &report, CheckedBytes &&checked, const char *data, qint64 size,
+                const FileSettings &settings, const ReportChoice &choice);

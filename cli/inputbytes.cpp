@@ -86,7 +86,7 @@ InputBytes::~InputBytes()
     release();
 }
 
-bool InputBytes::read(const Input &input, QString &error)
+bool InputBytes::read(const Input &input, QString &error, Holding holding)
 {
     release();
     if (isStandardInput(input) && standardInputWasClosed()) {
@@ -114,7 +114,8 @@ bool InputBytes::read(const Input &input, QString &error)
         largeInputs.take(status.st_size);
         budgetTaken = status.st_size;
     }
-    if (mapsInput(named, status) && mapped.map(file->descriptor(), status.st_size))
+    if (holding == Holding::MayMap && mapsInput(named, status) &&
+        mapped.map(file->descriptor(), status.st_size))
         return true;
     return readAll(*file, regular ? status.st_size : 0, error);
 }

@@ -25,8 +25,12 @@ public:
     InputBytes &operator=(const InputBytes &) = delete;
 
     // Reads or maps the input; on failure returns false and says why in
-    // error (a text of more than 1 GB is refused).
-    bool read(const Input &input, QString &error);
+    // error (a text of more than 1 GB is refused). With Holding::Copy the
+    // bytes are read into the buffer even where a map would do, so that they
+    // stay as they were read whatever happens to the file (--fix compares
+    // them with the file before it writes).
+    enum class Holding { MayMap, Copy };
+    bool read(const Input &input, QString &error, Holding holding = Holding::MayMap);
 
     const char *data() const;
     qint64 size() const;

@@ -30,6 +30,11 @@ void sortByPlace(QVector<Fault> &faults, QVector<FaultSuppression> &suppressions
     suppressions = std::move(sortedSuppressions);
 }
 
+bool isListed(bool hidden, bool warning, const PageChoice &choice)
+{
+    return !(hidden && !choice.includeSuppressed) && !(warning && choice.errorsOnly);
+}
+
 // Counts what is not hidden and lists what the choice shows.
 CheckedPage listed(const PageFaults &page, const SeverityTable &severity, const PageChoice &choice)
 {
@@ -40,7 +45,7 @@ CheckedPage listed(const PageFaults &page, const SeverityTable &severity, const 
         const bool hidden = page.isHidden(i);
         if (!hidden)
             ++(warning ? checked.warningCount : checked.errorCount);
-        if ((hidden && !choice.includeSuppressed) || (warning && choice.errorsOnly))
+        if (!isListed(hidden, warning, choice))
             continue;
         checked.faults.append(page.faults.at(i));
         checked.suppressions.append(page.suppressions.at(i));
@@ -65,6 +70,23 @@ CheckedPage checkPage(const QString &text, const FaultPositions &lines,
         pageFaults(std::move(result.faults), findDirectives(text, lines), lines, settings.severity,
                    *settings.baseline, baselineKey, pageFaultChoice(choice));
     return listed(page, settings.severity, choice);
+}
+
+void narrowListing(CheckedPage &page, const SeverityTable &severity, const PageChoice &choice)
+{
+    if (!choice.errorsOnly && choice.includeSuppressed)
+        return;
+    int kept = 0;
+    for (int i = 0; i < page.faults.size(); ++i) {
+        const bool hidden = page.suppressions.at(i).kind != FaultSuppression::None;
+        if (!isListed(hidden, severity.isWarning(page.faults.at(i).kind), choice))
+            continue;
+        page.faults[kept] = page.faults.at(i);
+        page.suppressions[kept] = page.suppressions.at(i);
+        ++kept;
+    }
+    page.faults.resize(kept);
+    page.suppressions.resize(kept);
 }
 
 CheckedPage checkPageUtf8(const char *data, int size, const FileSettings &settings,

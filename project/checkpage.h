@@ -48,6 +48,10 @@ CheckedPage checkPage(const QString &text, const FaultPositions &lines,
                       const FileSettings &settings, const QString &baselineKey,
                       const PageChoice &choice);
 
+// Leaves out of a page's faults, listed with the hidden ones and every
+// warning, those that choice does not list; the counts stay as they are.
+void narrowListing(CheckedPage &page, const SeverityTable &severity, const PageChoice &choice);
+
 // The same for well-formed UTF-8 without a byte-order mark, checked where it
 // lies.
 CheckedPage checkPageUtf8(const char *data, int size, const FileSettings &settings,

@@ -83,7 +83,7 @@ void ManPagesTest::shouldKeepEveryAlternativeInSynopsis_data()
         << QStringList{"brackwise-check [--format format] [--quiet]",
                        "[--config file | --no-config] [--force-exclude]",
                        "[--suppress-all | --prune-suppressions] [--suppressions-location file]",
-                       "[--include-suppressed] [path...]",
+                       "[--include-suppressed] [--fix | --diff] [--fix-kinds kinds] [path...]",
                        "brackwise-check --print-config path",
                        "brackwise-check --print-tags [--tags file]",
                        "brackwise-check" + helpForm};
