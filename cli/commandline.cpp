@@ -149,8 +149,8 @@ const OptionRow optionRows[] = {
      OPTION_TEXT("language"), nullptr},
     // The options that fix, read by readFixOptions.
     {nullptr, "fix",
-     OPTION_TEXT("Fix what has a sure fix, in place (a stray closing tag is removed), then "
-                 "report what is left. A fault that a directive or the baseline hides is left "
+     OPTION_TEXT("Fix what has a sure fix, in place (an end tag where HTML ended the element, "
+                 "a stray closing tag removed, a bare < written &lt;), then report what is left. A fault that a directive or the baseline hides is left "
                  "as it is; a file that changed since it was read is not written. Standard "
                  "input is written to standard output, fixed, and the report to standard "
                  "error."),

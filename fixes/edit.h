@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QVector>
+#include <optional>
 
 // One change of a page, in the code units of the text that was checked
 // (UTF-16 of a decoded text, or the bytes of UTF-8 checked where they lie):
@@ -54,6 +55,14 @@ QVector<FaultFix> orderedFixes(QVector<FaultFix> fixes);
 // bytes.
 QString editedText(const QString &text, const QVector<FaultFix> &fixes);
 QByteArray editedBytes(const char *data, int size, const QVector<FaultFix> &fixes);
+
+// The fixes of `later`, made on the text that the ordered fixes `earlier`
+// made, and those of `earlier`, as edits of the text before both, in the
+// order they apply (which need not be the order orderedFixes gives: keep it).
+// Nothing when an edit of `later` reaches into what one of `earlier` put in
+// or took out, or copies from what one put in.
+std::optional<QVector<FaultFix>> composedFixes(const QVector<FaultFix> &earlier,
+                                               const QVector<FaultFix> &later);
 
 // Where an offset of the edited text (UTF-16) was before the edits of ordered
 // fixes; -1 for an offset inside a text they put in. Ask in increasing order.

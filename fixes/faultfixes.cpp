@@ -1,5 +1,6 @@
 #include "faultfixes.h"
 
+#include "htmlelements.h"
 #include "unitview.h"
 
 #include <algorithm>
@@ -74,6 +75,50 @@ template <typename Unit> bool equalsAsciiFolded(UnitView<Unit> name, const char 
     return i == name.size;
 }
 
+// HTML's groups of the element of an ASCII name, in any letter case; 0 for a
+// name HTML gives no rule.
+template <typename Unit> uint32_t htmlGroupsOf(UnitView<Unit> name)
+{
+    for (int element = Html::None + 1; element < Html::ElementCount; ++element) {
+        const Html::ElementInfo &row = Html::info(Html::Element(element));
+        if (equalsAsciiFolded(name, row.name))
+            return row.groups;
+    }
+    return 0;
+}
+
+// Where the text ends for the elements the end of the text ends: before the
+// </body> and </html> that close it, if it ends with them and white space,
+// but for those that close nothing (in a table, HTML ignores them), which
+// the elements left open outlast. stray: the starts of the stray closing
+// tags, sorted.
+template <typename Unit> int endOfContent(UnitView<Unit> text, const std::vector<int> &stray)
+{
+    int end = text.size;
+    for (;;) {
+        int at = end;
+        while (at > 0 && isWhiteSpace(text[at - 1]))
+            --at;
+        if (at == 0 || text[at - 1] != Unit('>'))
+            return end;
+        int close = at - 1;
+        while (close > 0 && isWhiteSpace(text[close - 1]))
+            --close;
+        const auto endTagAt = [&](const char *name) {
+            const int length = int(qstrlen(name));
+            const int start = close - length - 2;
+            return start >= 0 && text[start] == Unit('<') && text[start + 1] == Unit('/') &&
+                           equalsAsciiFolded(text.mid(start + 2, length), name)
+                       ? start
+                       : -1;
+        };
+        const int start = std::max(endTagAt("body"), endTagAt("html"));
+        if (start < 0 || std::binary_search(stray.begin(), stray.end(), start))
+            return end;
+        end = start;
+    }
+}
+
 // Where each UTF-16 offset asked for lies in the units of the text: the same
 // offset in UTF-16, a byte offset in UTF-8, found in one walk.
 class UnitOffsets
@@ -128,7 +173,11 @@ private:
 template <typename Unit> class FixMaker
 {
 public:
-    FixMaker(UnitView<Unit> text, const UnitOffsets &offsets) : text(text), offsets(offsets) {}
+    // stray: the unit offsets of the stray closing tags, sorted.
+    FixMaker(UnitView<Unit> text, const UnitOffsets &offsets, std::vector<int> stray)
+        : text(text), offsets(offsets), textEnd(endOfContent(text, stray))
+    {
+    }
 
     std::optional<Edit> editOf(const Fault &fault, FixAction action) const
     {
@@ -138,9 +187,10 @@ public:
         switch (action) {
         case FixAction::RemoveTag:
             return closingTagRemoval(start, fault.offset);
+        case FixAction::InsertEndTag:
+            return endTagInsertion(fault, start);
         case FixAction::EscapeLessThan:
             return Edit{start, 1, "&lt;", 0, 0, {}, fault.offset, 1, 4};
-        case FixAction::InsertEndTag:
         case FixAction::None:
             break;
         }
@@ -168,8 +218,38 @@ private:
         return Edit{start, end - start, {}, 0, 0, {}, textStart, utf16Length(text, start, end), 0};
     }
 
+    // "</name>" before the tag that ended the element, or where the text ends
+    // when nothing did. A special element (p, div, li, ...) that an end tag
+    // of a formatting element (b, i, a, ...) seems to end is one that HTML
+    // keeps open and moves, the adoption agency's furthest block: its end tag
+    // has no sure place.
+    std::optional<Edit> endTagInsertion(const Fault &fault, int start) const
+    {
+        const int nameEnd = plainNameEnd(text, start + 1);
+        if (nameEnd < 0)
+            return std::nullopt;
+        const UnitView<Unit> name = text.mid(start + 1, nameEnd - start - 1);
+        const bool atTextEnd = !fault.endedBy.exists();
+        const int at = atTextEnd ? textEnd : offsets.unitOffset(fault.endedBy.offset);
+        const int textAt = atTextEnd ? offsets.utf16Size() - utf16Length(text, at, text.size)
+                                     : fault.endedBy.offset;
+        if (at <= start || (!atTextEnd && (at >= text.size || text[at] != Unit('<'))))
+            return std::nullopt;
+        if (!atTextEnd && at + 1 < text.size && text[at + 1] == Unit('/')) {
+            const int enderEnd = plainNameEnd(text, at + 2);
+            if (enderEnd >= 0 &&
+                (htmlGroupsOf(text.mid(at + 2, enderEnd - at - 2)) & Html::Formatting) &&
+                (htmlGroupsOf(name) & Html::Special))
+                return std::nullopt;
+        }
+        return Edit{at,        0,         "</",
+                    start + 1, name.size, ">",
+                    textAt,    0,         3 + utf16Length(text, start + 1, nameEnd)};
+    }
+
     UnitView<Unit> text;
     const UnitOffsets &offsets;
+    const int textEnd; // where the elements that the end of the text ends are ended
 };
 
 bool isChosen(const Fault &fault, FaultSuppression::Kind suppression,
@@ -185,17 +265,29 @@ QVector<FaultFix> fixesOf(UnitView<Unit> text, const QVector<Fault> &faults,
                           const QVector<FaultKind> &kinds)
 {
     std::vector<int> wanted;
+    std::vector<int> strayOffsets; // UTF-16, then units
+    bool anyChosen = false;
     for (int i = 0; i < faults.size(); ++i) {
         const Fault &fault = faults.at(i);
+        if (fault.kind == FaultKind::StrayClosingTag) {
+            strayOffsets.push_back(fault.offset);
+            wanted.push_back(fault.offset);
+        }
         if (!isChosen(fault, suppressions.value(i).kind, kinds))
             continue;
+        anyChosen = true;
         wanted.push_back(fault.offset);
+        if (fault.endedBy.exists())
+            wanted.push_back(fault.endedBy.offset);
     }
     QVector<FaultFix> fixes;
-    if (wanted.empty())
+    if (!anyChosen)
         return fixes;
     const UnitOffsets offsets(text, std::move(wanted));
-    const FixMaker<Unit> maker(text, offsets);
+    for (int &offset : strayOffsets)
+        offset = offsets.unitOffset(offset);
+    std::sort(strayOffsets.begin(), strayOffsets.end());
+    const FixMaker<Unit> maker(text, offsets, std::move(strayOffsets));
     for (int i = 0; i < faults.size(); ++i) {
         const Fault &fault = faults.at(i);
         if (!isChosen(fault, suppressions.value(i).kind, kinds))

@@ -28,7 +28,8 @@ QVector<FaultFix> settledFixes(const QVector<FaultFix> &candidates,
 // The choice of a check to fix from: every warning, every hidden fault listed.
 PageChoice fixingChoice(PageChoice choice);
 
-// A text fixed: the fixes made, in order, in its UTF-16 code units, and the
+// A text fixed: the fixes made, in the order they apply, in its UTF-16 code
+// units, and the
 // check of the text they made (the same text when there were none).
 struct FixedText
 {
@@ -37,11 +38,20 @@ struct FixedText
     CheckedPage page; // listed as fixingChoice lists
 };
 
-// Fixes the candidates among the faults of page, the check of text with the
-// settings and choice given (the choice as fixingChoice makes it).
-FixedText fixText(const QString &text, const CheckedPage &page, const QVector<FaultFix> &candidates,
-                  const FileSettings &settings, const QString &baselineKey,
-                  const PageChoice &choice);
+// Fixes the faults of the kinds given among those of page, the check of text
+// with the settings and choice given (the choice as fixingChoice makes it),
+// in passes: first the fixes that wait for no other (an html, head or body
+// end tag waits for the others), then all, again while a pass changes the
+// page. The fixes are those of the text as it was, in the order they apply.
+FixedText fixText(const QString &text, const CheckedPage &page, const FileSettings &settings,
+                  const QString &baselineKey, const PageChoice &choice,
+                  const QVector<FaultKind> &kinds);
+
+// The one fix made, when it leaves the page no worse; else none, and the
+// text as it was.
+FixedText fixOne(const QString &text, const CheckedPage &page, const FaultFix &fix,
+                 const FileSettings &settings, const QString &baselineKey,
+                 const PageChoice &choice);
 
 // A page given as bytes, fixed in those bytes: everything but the edits stays
 // as it was, the encoding, a byte-order mark, the line ends, bytes that are no
@@ -50,7 +60,7 @@ struct FixedBytes
 {
     CheckedBytes before;     // the check of the bytes as they were
     QByteArray bytes;        // the bytes fixed; empty when no fix is made
-    QVector<FaultFix> fixes; // the fixes made, in order, in byte offsets
+    QVector<FaultFix> fixes; // the fixes made, in order, as edits of the bytes as they were
     CheckedBytes after;      // the check of the bytes fixed, when a fix is made
     QString problem;         // why fixes found could not be placed in the bytes; empty: none
 
@@ -59,7 +69,9 @@ struct FixedBytes
     const CheckedBytes &left() const { return changed() ? after : before; }
 };
 
-// kinds: the fault kinds to fix; choice: as fixingChoice makes it.
+// kinds: the fault kinds to fix; choice: as fixingChoice makes it. In passes,
+// as fixText. In passes,
+// as fixText.
 FixedBytes fixBytes(const char *data, qint64 size, const FileSettings &settings,
                     const QString &baselineKey, const PageChoice &choice,
                     const QVector<FaultKind> &kinds);

@@ -4,6 +4,9 @@ const QVector<FixRule> &fixRules()
 {
     static const QVector<FixRule> rules{
         {FaultKind::StrayClosingTag, FixAction::RemoveTag},
+        {FaultKind::UnclosedElement, FixAction::InsertEndTag},
+        {FaultKind::OmittedEndTag, FixAction::InsertEndTag},
+        {FaultKind::BareLessThan, FixAction::EscapeLessThan},
     };
     return rules;
 }

@@ -76,10 +76,10 @@ void TestCliFix::shouldFixInPlace_data()
     QTest::newRow("UTF-16LE") << QByteArray("\xFF\xFE<\0/\0i\0>\0\n\0x\0", 14) << QStringList()
                               << QByteArray("\xFF\xFE\n\0x\0", 6) << QByteArray()
                               << QByteArray("fixed 1 fault in 1 file\n0 faults in 1 file\n") << 0;
-    QTest::newRow("nothing to fix") << QByteArray("<p>") << QStringList() << QByteArray("<p>")
-                                    << QByteArray("page.html:1:1: error: Element <p> is not "
-                                                  "closed.\n")
-                                    << QByteArray("1 fault in 1 file\n") << 1;
+    QTest::newRow("nothing to fix") << QByteArray("<foo>") << QStringList() << QByteArray("<foo>")
+                                    << QByteArray("page.html:1:1: warning: Tag <foo> is in "
+                                                  "neither tag list.\n")
+                                    << QByteArray("1 fault in 1 file\n") << 0;
 }
 
 void TestCliFix::shouldFixInPlace()
@@ -218,13 +218,15 @@ void TestCliFix::shouldRefuseOptionsThatDoNotFit_data()
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QByteArray>("message");
 
-    QTest::newRow("an unknown kind") << QStringList{"--fix", "--fix-kinds", "stray-tag"}
-                                     << QByteArray("Unknown fault kind 'stray-tag' in "
-                                                   "--fix-kinds: use stray-closing-tag.");
+    QTest::newRow("an unknown kind")
+        << QStringList{"--fix", "--fix-kinds", "stray-tag"}
+        << QByteArray("Unknown fault kind 'stray-tag' in "
+                      "--fix-kinds: use stray-closing-tag, unclosed-element, "
+                      "omitted-end-tag, bare-less-than.");
     QTest::newRow("a kind without a fix")
         << QStringList{"--fix", "--fix-kinds", "stray-closing-tag,unknown-tag"}
         << QByteArray("Faults of the kind 'unknown-tag' have no fix: --fix-kinds takes "
-                      "stray-closing-tag.");
+                      "stray-closing-tag, unclosed-element, omitted-end-tag, bare-less-than.");
     QTest::newRow("--fix-kinds alone") << QStringList{"--fix-kinds", "stray-closing-tag"}
                                        << QByteArray("--fix-kinds needs --fix or --diff.");
     QTest::newRow("--diff with a format")

@@ -42,6 +42,8 @@ private slots:
     void shouldGiveTheSameEditsInUtf8();
     void shouldLeaveHiddenAndUnchosenFaults();
     void shouldLeaveOverlappingEditsOut();
+    void shouldComposeTheFixesOfTwoPasses_data();
+    void shouldComposeTheFixesOfTwoPasses();
 };
 
 void FaultFixesTest::shouldFixWhatTheRulesFix_data()
@@ -139,6 +141,53 @@ void FaultFixesTest::shouldLeaveOverlappingEditsOut()
     QCOMPARE(ordered.at(0).fault, 2); // an insertion comes before what replaces text there
     QCOMPARE(ordered.at(1).fault, 0);
     QCOMPARE(editedText(QStringLiteral("ab</x>c"), ordered), QStringLiteral("ab</a>c"));
+    // A later pass's edit into what an earlier one put in has no place in
+    // the page as it was.
+    const Edit intoInserted{3, 2, {}, 0, 0, {}, 3, 2, 0};
+    QVERIFY(!composedFixes({{2, FixAction::InsertEndTag, before}},
+                           {{0, FixAction::RemoveTag, intoInserted}}));
+}
+
+void FaultFixesTest::shouldComposeTheFixesOfTwoPasses_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("fixedOnce"); // the page the first pass makes of it
+
+    // Pages fixed twice: once, then the page that made, as later passes do.
+    QTest::newRow("apart") << "<div><span>x</div> </i> a < b"
+                           << "<div><span>x</span></div>  a < b";
+    QTest::newRow("at one place: a later end tag before an earlier one")
+        << "<table><tr><td>x</body>"
+        << "<table><tr><td>x</table>";
+    QTest::newRow("a later end tag copies a name from before an earlier fix")
+        << "<div><p></i><b>x</div>"
+        << "<div><p><b>x</b></div>";
+}
+
+// The fixes of a second pass, made on what the first made, composed with the
+// first's into fixes of the page as it was, make the same text.
+void FaultFixesTest::shouldComposeTheFixesOfTwoPasses()
+{
+    QFETCH(QString, page);
+    QFETCH(QString, fixedOnce);
+
+    const QVector<FaultKind> first{FaultKind::UnclosedElement, FaultKind::StrayClosingTag};
+    const Checked check = checked(page);
+    const QVector<FaultFix> earlier =
+        orderedFixes(faultFixes(page, check.faults, check.suppressions, first));
+    const QString once = editedText(page, earlier);
+    QCOMPARE(once, fixedOnce);
+    const Checked again = checked(once);
+    const QVector<FaultFix> later =
+        orderedFixes(faultFixes(once, again.faults, again.suppressions, everyKind));
+    QVERIFY(!later.isEmpty());
+    const std::optional<QVector<FaultFix>> composed = composedFixes(earlier, later);
+    QVERIFY(composed);
+    QCOMPARE(editedText(page, *composed), editedText(once, later));
+    // The text offsets of the composed fixes are those of the page as it was.
+    EditedOffsets offsets(*composed);
+    for (const FaultFix &fix : *composed)
+        QVERIFY(fix.edit.textOffset >= 0 && fix.edit.textOffset <= page.size());
 }
 
 QTEST_GUILESS_MAIN(FaultFixesTest)

@@ -71,6 +71,7 @@ private slots:
     void shouldTellWhetherAPageIsNoWorse_data();
     void shouldTellWhetherAPageIsNoWorse();
     void shouldKeepTheGroupsThatAreNoWorse();
+    void shouldFixText_data();
     void shouldFixText();
 };
 
@@ -190,15 +191,16 @@ void FixPageTest::shouldTellWhetherAPageIsNoWorse()
     QFETCH(QString, after);
     QFETCH(bool, noWorse);
 
-    const CheckedPage before = pageOf({{FaultKind::StrayClosingTag, 3, 4, "</i>"},
-                                       {FaultKind::StrayClosingTag, 10, 4, "</b>"},
-                                       {FaultKind::UnknownTag, 20, 3, "<x>"}},
+    const CheckedPage before = pageOf({{FaultKind::StrayClosingTag, 3, 4, "</i>", {}, {}},
+                                       {FaultKind::StrayClosingTag, 10, 4, "</b>", {}, {}},
+                                       {FaultKind::UnknownTag, 20, 3, "<x>", {}, {}}},
                                       {false, true, false});
     QVector<Fault> faults;
     QVector<bool> hidden;
     for (const QString &entry : after.split(';', Qt::SkipEmptyParts)) {
         const QStringList words = entry.split(' ');
-        faults.append(Fault{*faultKindFromName(words.at(1)), words.at(0).toInt(), 1, words.at(2)});
+        faults.append(
+            Fault{*faultKindFromName(words.at(1)), words.at(0).toInt(), 1, words.at(2), {}, {}});
         hidden.append(words.size() > 3);
     }
     const Edit removal{3, 4, {}, 0, 0, {}, 3, 4, 0};
@@ -230,19 +232,58 @@ void FixPageTest::shouldKeepTheGroupsThatAreNoWorse()
              0);
 }
 
+void FixPageTest::shouldFixText_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("fixed");
+
+    QTest::newRow("stray tags") << "<p>x</p></span>\n</br>"
+                                << "<p>x</p>\n<br>";
+    QTest::newRow("misnested") << "<b><i>x</b></i>"
+                               << "<b><i>x</i></b>";
+    QTest::newRow("an end tag before the tag that ends the element")
+        << "<ul><li>a<li>b</ul><p>c<div>d</div>"
+        << "<ul><li>a</li><li>b</li></ul><p>c</p><div>d</div>";
+    QTest::newRow("innermost first, before the enclosing end tag")
+        << "<table><tr><td>x</table>"
+        << "<table><tr><td>x</td></tr></table>";
+    QTest::newRow("where the text ends, before its </body> and </html>")
+        << "<body><div><span>x\n</body>\n</html>\n"
+        << "<body><div><span>x\n</span></div></body>\n</html>\n";
+    QTest::newRow("at the end of the text") << "<div>x\n"
+                                            << "<div>x\n</div>";
+    QTest::newRow("the name as the start tag spells it") << "<DIV><Span>x"
+                                                         << "<DIV><Span>x</Span></DIV>";
+    QTest::newRow("a bare <") << "a < b <= c"
+                              << "a &lt; b &lt;= c";
+    // In a cell HTML ignores </div>, </body> and </html>: the table outlasts
+    // them, and what follows them stays in the cell.
+    QTest::newRow("a table outlasts the end tags HTML ignores in it")
+        << "<html><body><div><table><tr><td>x</div>\n</body>\n</html>\n"
+        << "<html><body><div><table><tr><td>x\n\n\n</td></tr></table></div></body></html>";
+    // In a table, HTML ignores </body> and </html>: the table outlasts them.
+    QTest::newRow("after a </body> and </html> that close nothing")
+        << "<body><table><tr><td>x\n</body>\n</html>\n"
+        << "<body><table><tr><td>x\n\n\n</td></tr></table></body>";
+    QTest::newRow("a special element that a formatting end tag seems to end") << "<b><p>x</b>y"
+                                                                              << "<b><p>x</b>y";
+}
+
 void FixPageTest::shouldFixText()
 {
+    QFETCH(QString, page);
+    QFETCH(QString, fixed);
+
     PageSettings project;
-    const QString text = QStringLiteral("<p>x</p></span>\n</br>");
-    const TextPositions lines(text);
+    const TextPositions lines(page);
     const PageChoice choice = fixingChoice({});
-    const CheckedPage page = checkPage(text, lines, project.settings, QString(), choice);
-    const FixedText fixed =
-        fixText(text, page, faultFixes(text, page.faults, page.suppressions, everyKind),
-                project.settings, QString(), choice);
-    QCOMPARE(fixed.text, QStringLiteral("<p>x</p>\n<br>"));
-    QCOMPARE(fixed.fixes.size(), 2);
-    QVERIFY(fixed.page.faults.isEmpty());
+    const CheckedPage checked = checkPage(page, lines, project.settings, QString(), choice);
+    const FixedText result = fixText(page, checked, project.settings, QString(), choice, everyKind);
+    QCOMPARE(result.text, fixed);
+    // The fixes are those of the page as it was.
+    QCOMPARE(editedText(page, result.fixes), fixed);
+    if (page != fixed)
+        QCOMPARE(kindsOf(result.page), QStringList());
 }
 
 QTEST_GUILESS_MAIN(FixPageTest)
