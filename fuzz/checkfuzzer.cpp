@@ -1,5 +1,6 @@
-// Fuzz target for the check engine. Every input is checked with the built-in
-// tag lists and with small lists made from the tags the input itself holds;
+// Fuzz target for the check engine and its fixes. Every input is checked with
+// the built-in tag lists and with small lists made from the tags the input
+// itself holds, and fixed as --fix fixes it, which must never make it worse;
 // small inputs are also checked by the literal reference check, which must
 // give the very same faults and spans. Inputs read as UTF-8 are also checked
 // as bytes where they lie when they are well-formed without a byte-order
@@ -13,6 +14,7 @@
 
 #include "builtintags.h"
 #include "faultkinds.h"
+#include "fixinvariants.h"
 #include "markupchecker.h"
 #include "pointcheck.h"
 #include "referencechecker.h"
@@ -34,6 +36,8 @@ namespace {
 // Above this many code units only the invariants are checked: the reference
 // is recursive and quadratic.
 constexpr int referenceLimit = 2048;
+// Above this many, the fixes are not made: each pass checks the page again.
+constexpr int fixLimit = 8192;
 
 void printResult(const char *title, const CheckResult &result)
 {
@@ -232,6 +236,23 @@ void listsFromText(const QString &text, QStringList &singleTags, QStringList &do
     }
 }
 
+// A page fixed never gets worse (tests/reference/fixinvariants.h), as text
+// and, where it reads as UTF-8, as the bytes brackwise-check reads.
+void checkFixes(const QString &text, const uint8_t *data, size_t size)
+{
+    static const BuiltinSettings builtin;
+    if (text.size() > fixLimit)
+        return;
+    const CheckResult result = builtin.checker.check(text);
+    if (const char *why = brokenFixInvariant(text, builtin.settings))
+        fail(why, text, builtinSingleTags(), builtinDoubleTags(), result);
+    if (!readsAsUtf8(data, size))
+        return;
+    const QByteArray bytes(reinterpret_cast<const char *>(data), int(size));
+    if (const char *why = brokenFixInvariant(bytes, builtin.settings))
+        fail(why, text, builtinSingleTags(), builtinDoubleTags(), result);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -244,6 +265,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     QStringList doubleTags;
     listsFromText(text, singleTags, doubleTags);
     checkWith(text, singleTags, doubleTags);
+    checkFixes(text, data, size);
     if (!readsAsUtf8(data, size))
         return 0;
     const char *bytes = reinterpret_cast<const char *>(data);

@@ -1,9 +1,13 @@
 #include "baseline.h"
 #include "builtintags.h"
 #include "faultfixes.h"
+#include "filefixtures.h"
+#include "fixinvariants.h"
 #include "fixpage.h"
 #include "markupchecker.h"
 
+#include <QDir>
+#include <QRandomGenerator>
 #include <QTextCodec>
 #include <QtTest>
 
@@ -11,20 +15,7 @@ namespace {
 
 const QVector<FaultKind> everyKind = allFaultKinds();
 
-// The settings of a page with the built-in lists and no project.
-struct PageSettings
-{
-    PageSettings()
-    {
-        settings.lists = {builtinSingleTags(), builtinDoubleTags()};
-        settings.checker = &checker;
-        settings.baseline = &baseline;
-    }
-
-    MarkupChecker checker{builtinSingleTags(), builtinDoubleTags()};
-    Baseline baseline;
-    FileSettings settings;
-};
+using PageSettings = BuiltinSettings;
 
 QByteArray encoded(const QString &text, const char *codecName, bool mark)
 {
@@ -73,6 +64,8 @@ private slots:
     void shouldKeepTheGroupsThatAreNoWorse();
     void shouldFixText_data();
     void shouldFixText();
+    void shouldNeverMakeAPageWorse_data();
+    void shouldNeverMakeAPageWorse();
 };
 
 void FixPageTest::shouldFixTheBytes_data()
@@ -284,6 +277,45 @@ void FixPageTest::shouldFixText()
     QCOMPARE(editedText(page, result.fixes), fixed);
     if (page != fixed)
         QCOMPARE(kindsOf(result.page), QStringList());
+}
+
+void FixPageTest::shouldNeverMakeAPageWorse_data()
+{
+    QTest::addColumn<QByteArray>("page");
+
+    const QDir seeds(QStringLiteral(FUZZ_SEEDS_DIR));
+    for (const QString &name : seeds.entryList(QDir::Files))
+        QTest::newRow(qPrintable("seed " + name)) << filefixtures::readBytes(seeds.filePath(name));
+    // Pages of tags that HTML ends in many ways, in random order.
+    const char *const pieces[] = {
+        "<div>",      "</div>",     "<p>",      "</p>",     "<b>",        "</b>",        "<i>",
+        "</i>",       "<ul>",       "</ul>",    "<li>",     "<table>",    "<tr>",        "<td>",
+        "</td>",      "</table>",   "<html>",   "</html>",  "<head>",     "</head>",     "<body>",
+        "</body>",    "x",          " < ",      "\n",       "<!-- c -->", "</br>",       "<br>",
+        "<a href=x>", "</a>",       "<span>",   "</span>",  "<template>", "</template>", "<script>",
+        "</script>",  "<textarea>", "<select>", "<option>", "é",          "😀",           "\r\n",
+        "<h1>",       "</h2>",      "<form>",   "</form>",  "<button>",   "</li>"};
+    QRandomGenerator random(2026);
+    for (int page = 0; page < 400; ++page) {
+        QByteArray text;
+        const int count = random.bounded(40);
+        for (int i = 0; i < count; ++i)
+            text += pieces[random.bounded(int(std::size(pieces)))];
+        QTest::newRow(qPrintable(QStringLiteral("random %1").arg(page))) << text;
+    }
+}
+
+// Checked apart from the check the fixes pass themselves: see
+// tests/reference/fixinvariants.h.
+void FixPageTest::shouldNeverMakeAPageWorse()
+{
+    QFETCH(QByteArray, page);
+
+    PageSettings project;
+    const char *broken = brokenFixInvariant(page, project.settings);
+    QVERIFY2(!broken, broken);
+    broken = brokenFixInvariant(QString::fromUtf8(page.constData(), page.size()), project.settings);
+    QVERIFY2(!broken, broken);
 }
 
 QTEST_GUILESS_MAIN(FixPageTest)
