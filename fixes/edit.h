@@ -41,7 +41,7 @@ inline bool operator==(const Edit &a, const Edit &b)
 // The fix of one fault of a checked page.
 struct FaultFix
 {
-    int fault; // its index in the page's faults
+    int fault; // its index in the page's faults; -1 for an edit that fixes none
     FixAction action;
     Edit edit;
 };

@@ -58,8 +58,10 @@ std::vector<Known> knownFaults(const CheckedPage &page)
 bool isNoWorse(const CheckedPage &before, const CheckedPage &after, const QVector<FaultFix> &fixes)
 {
     std::vector<Known> was = knownFaults(before);
-    for (const FaultFix &fix : fixes)
-        was[size_t(fix.fault)].fixed = true;
+    for (const FaultFix &fix : fixes) {
+        if (fix.fault >= 0)
+            was[size_t(fix.fault)].fixed = true;
+    }
     std::vector<Known> is = knownFaults(after);
     // The faults are listed by place, so their starts are asked in order.
     EditedOffsets offsets(fixes);

@@ -65,7 +65,7 @@ void writeRelatedInformation(JsonWriter &json, const QString &uri, const Fault &
 }
 
 void writeDiagnostic(JsonWriter &json, const QString &uri, const Fault &fault, bool warning,
-                     const ProtocolPositions &positions)
+                     const ProtocolPositions &positions, bool fixable)
 {
     json.beginObject();
     writeRange(json, fault.offset, fault.length, positions);
@@ -78,6 +78,13 @@ void writeDiagnostic(JsonWriter &json, const QString &uri, const Fault &fault, b
     json.key(QLatin1String("message"));
     json.value(faultMessage(fault, &positions.lines()));
     writeRelatedInformation(json, uri, fault, positions);
+    json.key(QLatin1String("data"));
+    json.beginObject();
+    json.key(QLatin1String("fixable"));
+    json.value(fixable);
+    json.key(QLatin1String("tag"));
+    json.value(fault.tag);
+    json.endObject();
     json.endObject();
 }
 
@@ -106,7 +113,7 @@ QByteArray endNotification(JsonWriter &json)
 
 QByteArray diagnosticsNotification(const QString &uri, int version, const QVector<Fault> &faults,
                                    const SeverityTable &severity,
-                                   const ProtocolPositions &positions)
+                                   const ProtocolPositions &positions, const QVector<bool> &fixable)
 {
     JsonWriter json;
     beginNotification(json, uri);
@@ -114,10 +121,19 @@ QByteArray diagnosticsNotification(const QString &uri, int version, const QVecto
     json.value(version);
     json.key(QLatin1String("diagnostics"));
     json.beginArray();
-    for (const Fault &fault : faults)
-        writeDiagnostic(json, uri, fault, severity.isWarning(fault.kind), positions);
+    for (int i = 0; i < faults.size(); ++i)
+        writeDiagnostic(json, uri, faults.at(i), severity.isWarning(faults.at(i).kind), positions,
+                        fixable.value(i));
     json.endArray();
     return endNotification(json);
+}
+
+QByteArray diagnosticJson(const QString &uri, const Fault &fault, bool warning,
+                          const ProtocolPositions &positions, bool fixable)
+{
+    JsonWriter json;
+    writeDiagnostic(json, uri, fault, warning, positions, fixable);
+    return json.take();
 }
 
 QByteArray clearedDiagnosticsNotification(const QString &uri)

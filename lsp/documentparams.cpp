@@ -20,15 +20,24 @@ struct LanguageId
 };
 
 const LanguageId templateLanguageIds[] = {
-    {"htmldjango", TemplateLanguage::Django},   {"django-html", TemplateLanguage::Django},
-    {"jinja-html", TemplateLanguage::Jinja},    {"jinja", TemplateLanguage::Jinja},
-    {"jinja2", TemplateLanguage::Jinja},        {"nunjucks", TemplateLanguage::Nunjucks},
-    {"twig", TemplateLanguage::Twig},           {"html.twig", TemplateLanguage::Twig},
-    {"liquid", TemplateLanguage::Liquid},       {"handlebars", TemplateLanguage::Handlebars},
-    {"html.handlebars", TemplateLanguage::Handlebars}, {"mustache", TemplateLanguage::Mustache},
-    {"eruby", TemplateLanguage::Erb},           {"erb", TemplateLanguage::Erb},
-    {"ejs", TemplateLanguage::Ejs},             {"php", TemplateLanguage::Php},
-    {"vue", TemplateLanguage::Vue},             {"gohtmltmpl", TemplateLanguage::Go},
+    {"htmldjango", TemplateLanguage::Django},
+    {"django-html", TemplateLanguage::Django},
+    {"jinja-html", TemplateLanguage::Jinja},
+    {"jinja", TemplateLanguage::Jinja},
+    {"jinja2", TemplateLanguage::Jinja},
+    {"nunjucks", TemplateLanguage::Nunjucks},
+    {"twig", TemplateLanguage::Twig},
+    {"html.twig", TemplateLanguage::Twig},
+    {"liquid", TemplateLanguage::Liquid},
+    {"handlebars", TemplateLanguage::Handlebars},
+    {"html.handlebars", TemplateLanguage::Handlebars},
+    {"mustache", TemplateLanguage::Mustache},
+    {"eruby", TemplateLanguage::Erb},
+    {"erb", TemplateLanguage::Erb},
+    {"ejs", TemplateLanguage::Ejs},
+    {"php", TemplateLanguage::Php},
+    {"vue", TemplateLanguage::Vue},
+    {"gohtmltmpl", TemplateLanguage::Go},
     {"gotmpl", TemplateLanguage::Go},
 };
 
@@ -203,6 +212,45 @@ std::optional<QStringList> changedFileUris(const QJsonObject &params)
         uris << uri.toString();
     }
     return uris;
+}
+
+std::optional<CodeActionParams> codeActionParams(const QJsonValue &params)
+{
+    const QJsonObject object = params.toObject();
+    const std::optional<QString> uri = documentUri(object);
+    const std::optional<ProtocolRange> range = rangeOf(field(object, "range"));
+    const QJsonObject context = field(object, "context").toObject();
+    if (!uri || !range)
+        return std::nullopt;
+    CodeActionParams request{*uri, *range, {}, std::nullopt};
+    for (const QJsonValue &value : field(context, "diagnostics").toArray()) {
+        const QJsonObject diagnostic = value.toObject();
+        const std::optional<ProtocolRange> at = rangeOf(field(diagnostic, "range"));
+        if (field(diagnostic, "source").toString() != QLatin1String("brackwise") || !at)
+            continue;
+        request.diagnostics.append({field(diagnostic, "code").toString(), at->start});
+    }
+    const QJsonValue only = field(context, "only");
+    if (only.isArray()) {
+        request.only = QStringList();
+        for (const QJsonValue &kind : only.toArray())
+            request.only->append(kind.toString());
+    }
+    return request;
+}
+
+ClientEdits clientEdits(const QJsonObject &initializeParams)
+{
+    const QJsonObject edit =
+        field(field(field(initializeParams, "capabilities").toObject(), "workspace").toObject(),
+              "workspaceEdit")
+            .toObject();
+    ClientEdits edits;
+    edits.documentChanges = field(edit, "documentChanges").toBool();
+    edits.createFiles =
+        edits.documentChanges &&
+        field(edit, "resourceOperations").toArray().contains(QStringLiteral("create"));
+    return edits;
 }
 
 QString localPathOfUri(const QString &uri)

@@ -42,12 +42,37 @@ struct DocumentChanges
     QVector<ContentChange> changes;
 };
 
+// A diagnostic the client sends back with a code action request: the fault
+// kind it has as code, and where it starts.
+struct DiagnosticKey
+{
+    QString code;
+    ProtocolPosition start;
+};
+
+struct CodeActionParams
+{
+    QString uri;
+    ProtocolRange range;
+    QVector<DiagnosticKey> diagnostics; // of context.diagnostics, those of brackwise
+    std::optional<QStringList> only;    // context.only: the kinds of actions asked for
+};
+
+// What the client can take in a workspace edit.
+struct ClientEdits
+{
+    bool documentChanges = false; // versioned edits of documents
+    bool createFiles = false;     // a file created, in documentChanges
+};
+
 // The root is rootUri, or else the first workspace folder.
 std::optional<WorkspaceSettings> workspaceSettings(const QJsonValue &initializeParams);
 std::optional<OpenedDocument> openedDocument(const QJsonObject &params);
 std::optional<DocumentChanges> documentChanges(const QJsonObject &params);
 std::optional<QString> documentUri(const QJsonObject &params);
 std::optional<QStringList> changedFileUris(const QJsonObject &params);
+std::optional<CodeActionParams> codeActionParams(const QJsonValue &params);
+ClientEdits clientEdits(const QJsonObject &initializeParams);
 
 // The path of a file: URI, or empty for any other.
 QString localPathOfUri(const QString &uri);

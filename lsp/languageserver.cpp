@@ -1,13 +1,15 @@
 #include "languageserver.h"
 
 #include "checkpage.h"
-#include "templatechoice.h"
 #include "complaint.h"
 #include "diagnostics.h"
 #include "documentparams.h"
+#include "faultfixes.h"
+#include "fixrules.h"
 #include "jsonrpc.h"
 #include "markupsuffix.h"
 #include "messagewriter.h"
+#include "templatechoice.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -53,8 +55,12 @@ QJsonObject serverCapabilities()
     const QJsonObject sync{{QStringLiteral("openClose"), true},
                            {QStringLiteral("change"), incrementalSync},
                            {QStringLiteral("save"), QJsonObject{}}};
+    const QJsonObject codeActions{
+        {QStringLiteral("codeActionKinds"), QJsonArray::fromStringList(codeActionKinds())},
+        {QStringLiteral("resolveProvider"), false}};
     return {{QStringLiteral("positionEncoding"), QStringLiteral("utf-16")},
-            {QStringLiteral("textDocumentSync"), sync}};
+            {QStringLiteral("textDocumentSync"), sync},
+            {QStringLiteral("codeActionProvider"), codeActions}};
 }
 
 bool clientCanWatchFiles(const QJsonObject &params)
@@ -138,6 +144,7 @@ void LanguageServer::handleRequest(const QJsonValue &id, const QString &method,
     static const RequestRoute routes[] = {
         {"initialize", &LanguageServer::initialize},
         {"shutdown", &LanguageServer::shutdown},
+        {"textDocument/codeAction", &LanguageServer::codeAction},
     };
     const bool isInitialize = method == QLatin1String("initialize");
     Reply reply = failure(ErrorCode::MethodNotFound, tr("Unknown method '%1'.").arg(method));
@@ -193,6 +200,7 @@ Reply LanguageServer::initialize(const QJsonValue &params)
                           "initializationOptions.tagsFile or "
                           "initializationOptions.allowOmittedEndTags has the wrong type."));
     canWatchFiles = clientCanWatchFiles(params.toObject());
+    clientEditing = clientEdits(params.toObject());
     tagLists.configure(settings->rootDirectory, settings->tagsFile, settings->markup);
     projects.setRoot(settings->rootDirectory);
     state = State::Running;
@@ -231,9 +239,8 @@ bool LanguageServer::didOpen(const QJsonObject &params)
         return false;
     if (!isCheckedDocument(opened->uri, opened->languageId))
         return true;
-    documents.insert_or_assign(opened->uri,
-                               TextDocument(std::move(opened->text), opened->version,
-                                            templateLanguageOfId(opened->languageId)));
+    documents.insert_or_assign(opened->uri, TextDocument(std::move(opened->text), opened->version,
+                                                         templateLanguageOfId(opened->languageId)));
     pending.insert(opened->uri);
     return true;
 }
@@ -344,29 +351,55 @@ void LanguageServer::publishPending()
     pending.clear();
 }
 
+Reply LanguageServer::codeAction(const QJsonValue &params)
+{
+    const std::optional<CodeActionParams> request = codeActionParams(params);
+    if (!request)
+        return failure(ErrorCode::InvalidParams,
+                       tr("Invalid code action params: textDocument.uri or range is missing."));
+    const auto document = documents.find(request->uri);
+    if (document == documents.end())
+        return {QJsonArray(), std::nullopt, QString()};
+    const std::optional<DocumentToCheck> checked = documentToCheck(request->uri, document->second);
+    if (!checked)
+        return {QJsonArray(), std::nullopt, QString()};
+    return {codeActions(*request, *checked, clientEditing), std::nullopt, QString()};
+}
+
+std::optional<DocumentToCheck> LanguageServer::documentToCheck(const QString &uri,
+                                                               const TextDocument &document)
+{
+    QStringList problems;
+    const QString path = localPathOfUri(uri);
+    const DocumentSettings settings = projects.settingsFor(path, problems);
+    for (const QString &problem : problems)
+        showError(problem);
+    if (settings.ignored)
+        return std::nullopt;
+    PageChoice choice;
+    choice.language =
+        templateLanguageOf(path, settings.settings->config, document.templateLanguage());
+    choice.xml = hasXmlSuffix(path);
+    return DocumentToCheck{uri, document.version(), document.text(), settings, choice};
+}
+
 void LanguageServer::publish(const QString &uri)
 {
     const auto document = documents.find(uri);
-    if (document == documents.end()) {
+    const std::optional<DocumentToCheck> checked =
+        document == documents.end() ? std::nullopt : documentToCheck(uri, document->second);
+    if (!checked) {
         writer.sendBody(clearedDiagnosticsNotification(uri));
         return;
     }
-    QStringList problems;
-    const DocumentSettings settings = projects.settingsFor(localPathOfUri(uri), problems);
-    for (const QString &problem : problems)
-        showError(problem);
-    if (settings.ignored) {
-        writer.sendBody(clearedDiagnosticsNotification(uri));
-        return;
-    }
-    const QString &text = document->second.text();
-    const ProtocolPositions positions(text);
-    PageChoice choice;
-    choice.language = templateLanguageOf(localPathOfUri(uri), settings.settings->config,
-                                         document->second.templateLanguage());
-    choice.xml = hasXmlSuffix(localPathOfUri(uri));
-    const CheckedPage page =
-        checkPage(text, positions.lines(), *settings.settings, settings.baselineKey, choice);
-    writer.sendBody(diagnosticsNotification(uri, document->second.version(), page.faults,
-                                            settings.settings->severity, positions));
+    const ProtocolPositions positions(checked->text);
+    const FileSettings &settings = *checked->settings.settings;
+    const CheckedPage page = checkPage(checked->text, positions.lines(), settings,
+                                       checked->settings.baselineKey, checked->choice);
+    QVector<bool> fixable(page.faults.size());
+    for (const FaultFix &fix :
+         faultFixes(checked->text, page.faults, page.suppressions, fixableKinds()))
+        fixable[fix.fault] = true;
+    writer.sendBody(diagnosticsNotification(uri, checked->version, page.faults, settings.severity,
+                                            positions, fixable));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "codeactions.h"
 #include "documentprojects.h"
 #include "textdocument.h"
 #include "workspacetaglists.h"
@@ -52,6 +53,7 @@ private:
 
     Reply initialize(const QJsonValue &params);
     Reply shutdown(const QJsonValue &params);
+    Reply codeAction(const QJsonValue &params);
     bool initialized(const QJsonObject &params);
     bool exit(const QJsonObject &params);
     bool didOpen(const QJsonObject &params);
@@ -66,11 +68,16 @@ private:
     void showWarning(const QString &text);
     void showError(const QString &text);
     void publish(const QString &uri);
+    // What a document is checked with: its project's settings, and the
+    // choice of its page; nothing for a document the project ignores.
+    std::optional<DocumentToCheck> documentToCheck(const QString &uri,
+                                                   const TextDocument &document);
 
     MessageWriter &writer;
     State state = State::Uninitialized;
     bool exited = false;
     bool canWatchFiles = false;
+    ClientEdits clientEditing;
     WorkspaceTagLists tagLists;
     DocumentProjects projects{tagLists};
     std::map<QString, TextDocument> documents; // by URI

@@ -11,8 +11,7 @@
 class TextDocument
 {
 public:
-    TextDocument(QString text, int version,
-                 std::optional<TemplateLanguage> language = std::nullopt)
+    TextDocument(QString text, int version, std::optional<TemplateLanguage> language = std::nullopt)
         : content(std::move(text)), versionNumber(version), language(language)
     {
     }

@@ -390,11 +390,6 @@ ConfigReading parseProjectConfig(const QByteArray &content, const QString &fileN
     return reading;
 }
 
-namespace {
-
-// A tag as TOML writes a string: a literal string, as toml++ writes one,
-// unless the tag holds a quote; then a basic string. A tag holds no control
-// character.
 QByteArray tomlString(const QString &tag)
 {
     if (!tag.contains(QLatin1Char('\'')))
@@ -404,6 +399,8 @@ QByteArray tomlString(const QString &tag)
     escaped.replace(QLatin1Char('"'), QLatin1String("\\\""));
     return '"' + escaped.toUtf8() + '"';
 }
+
+namespace {
 
 // A tag list as a TOML array of one tag a line, each followed by the comment
 // of its origin.

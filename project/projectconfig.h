@@ -71,6 +71,11 @@ QString projectConfigName();
 
 ConfigReading readProjectConfig(const QString &fileName);
 
+// A tag as TOML writes a string: a literal string, as toml++ writes one,
+// unless the tag holds a quote; then a basic string. A tag holds no control
+// character.
+QByteArray tomlString(const QString &tag);
+
 // The same for content said to come from fileName.
 ConfigReading parseProjectConfig(const QByteArray &content, const QString &fileName);
 

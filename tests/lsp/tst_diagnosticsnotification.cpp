@@ -30,18 +30,22 @@ QJsonObject positionObject(ProtocolPosition position)
 }
 
 QJsonObject builtNotification(const QString &uri, std::optional<int> version,
-                              const QVector<Fault> &faults, const ProtocolPositions &positions)
+                              const QVector<Fault> &faults, const ProtocolPositions &positions,
+                              const QVector<bool> &fixable)
 {
     QJsonArray diagnostics;
-    for (const Fault &fault : faults) {
+    for (int i = 0; i < faults.size(); ++i) {
+        const Fault &fault = faults.at(i);
         const QJsonObject range{
             {"start", positionObject(positions.positionAt(fault.offset))},
             {"end", positionObject(positions.positionAt(fault.offset + fault.length))}};
-        diagnostics.append(QJsonObject{{"range", range},
-                                       {"severity", SeverityTable().isWarning(fault.kind) ? 2 : 1},
-                                       {"source", "brackwise"},
-                                       {"code", faultKindName(fault.kind)},
-                                       {"message", faultMessage(fault)}});
+        diagnostics.append(
+            QJsonObject{{"range", range},
+                        {"severity", SeverityTable().isWarning(fault.kind) ? 2 : 1},
+                        {"source", "brackwise"},
+                        {"code", faultKindName(fault.kind)},
+                        {"message", faultMessage(fault)},
+                        {"data", QJsonObject{{"fixable", fixable.value(i)}, {"tag", fault.tag}}}});
     }
     QJsonObject params{{"uri", uri}, {"diagnostics", diagnostics}};
     if (version)
@@ -176,9 +180,12 @@ void TestDiagnosticsNotification::shouldReadAsTheNotificationBuiltWithQtJson()
     const ProtocolPositions positions(text);
     const QVector<Fault> faults = open ? faultsOn(text, tag) : QVector<Fault>();
     const int version = 7;
+    QVector<bool> fixable;
+    for (int i = 0; i < faults.size(); ++i)
+        fixable.append(i % 2 == 1);
 
     const QByteArray written =
-        open ? diagnosticsNotification(uri, version, faults, SeverityTable(), positions)
+        open ? diagnosticsNotification(uri, version, faults, SeverityTable(), positions, fixable)
              : clearedDiagnosticsNotification(uri);
 
     QVERIFY(isValidUtf8(written));
@@ -187,7 +194,7 @@ void TestDiagnosticsNotification::shouldReadAsTheNotificationBuiltWithQtJson()
     const QJsonDocument read = QJsonDocument::fromJson(written, &error);
     QCOMPARE(error.error, QJsonParseError::NoError);
     const QJsonObject built = asRead(builtNotification(
-        uri, open ? std::optional<int>(version) : std::nullopt, faults, positions));
+        uri, open ? std::optional<int>(version) : std::nullopt, faults, positions, fixable));
     QCOMPARE(read.object(), withLoneSurrogatesReplaced(built).toObject());
 }
 

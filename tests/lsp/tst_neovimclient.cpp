@@ -15,6 +15,7 @@ class TestNeovimClient : public QObject
 
 private slots:
     void shouldShowDiagnosticsThatFollowEditsAndStopCleanly();
+    void shouldApplyTheCodeActions();
     void shouldStartTheServerTheRecipeFinds_data();
     void shouldStartTheServerTheRecipeFinds();
 };
@@ -83,6 +84,29 @@ void TestNeovimClient::shouldShowDiagnosticsThatFollowEditsAndStopCleanly()
     QVERIFY2(run.finished, run.out + run.err);
     QVERIFY2(run.exitCode == 0, (run.out + run.err).constData());
     QVERIFY2(run.out.contains("line inserted: ") && run.out.contains("odd tags added: ") &&
+                 run.out.contains("server exit status: 0"),
+             run.out.constData());
+}
+
+// fixtures/neovim-code-actions.lua: a quick fix under the cursor, then fix
+// all, asked for with vim.lsp.buf.code_action and applied by Neovim.
+void TestNeovimClient::shouldApplyTheCodeActions()
+{
+    BRACKWISE_REQUIRE_TOOL("nvim", "neovim");
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString page = dir.filePath("page.html");
+    QVERIFY(QFile::copy(fixturePath("fixes.html"), page));
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("BRACKWISE_LSP", BRACKWISE_LSP_PATH);
+    environment.insert("BRACKWISE_PAGE", page);
+    const EditorRun run = runHeadless({"-u", "NONE", "-i", "NONE", "-n", "-c",
+                                       "luafile " + fixturePath("neovim-code-actions.lua")},
+                                      environment, dir.path());
+    QVERIFY2(run.finished, run.out + run.err);
+    QVERIFY2(run.exitCode == 0, (run.out + run.err).constData());
+    QVERIFY2(run.out.contains("quick fix checked: ") && run.out.contains("no fault left: ") &&
                  run.out.contains("server exit status: 0"),
              run.out.constData());
 }
