@@ -241,8 +241,8 @@ QByteArray fixSummaryLine(const RunTally &tally, FixOptions::Mode mode)
     const int fileCount = tally.filesFixed;
     const QString faults = faultCount == 1 ? tr("1 fault") : tr("%1 faults").arg(faultCount);
     const QString files = fileCount == 1 ? tr("1 file") : tr("%1 files").arg(fileCount);
-    const QString line = mode == FixOptions::Mode::Diff ? tr("the diff fixes %1 in %2\n")
-                                                        : tr("fixed %1 in %2\n");
+    const QString line =
+        mode == FixOptions::Mode::Diff ? tr("the diff fixes %1 in %2\n") : tr("fixed %1 in %2\n");
     return line.arg(faults, files).toUtf8();
 }
 
@@ -614,9 +614,8 @@ const int inputsPublishedAtOnce = 16;
 // and standard input is read only once the run has told a terminal so.
 // With --fix, standard input's text goes to textOut, fixed.
 ExitStatus checkInputs(const InputChoice &inputs, const ReportChoice &choice, int threadCount,
-                       int maxWarnings, const BaselineChange &baselineChange,
-                       const FixOptions &fix, ProjectSettings &project, const Destination &to,
-                       OutputWriter *textOut)
+                       int maxWarnings, const BaselineChange &baselineChange, const FixOptions &fix,
+                       ProjectSettings &project, const Destination &to, OutputWriter *textOut)
 {
     InputFilter filter{&project.lookup(), inputs.forceExclude, 0, {}};
     const IgnoreRules includes = includeRulesOf(inputs.includeGlobs);
@@ -719,10 +718,10 @@ Action actionOf(const CheckOptions &options)
                                         options.project.pruneSuppressions};
     return [inputs, baselineChange, options](ProjectSettings &project, const Destination &given) {
         const bool textToStandardOutput = fixesStandardInput(options.fix, inputs);
-        const Destination to = textToStandardOutput && !given.target
-                                   ? Destination{given.err, given.err, nullptr, std::nullopt,
-                                                 given.standardOut}
-                                   : given;
+        const Destination to =
+            textToStandardOutput && !given.target
+                ? Destination{given.err, given.err, nullptr, std::nullopt, given.standardOut}
+                : given;
         OutputWriter *textOut = textToStandardOutput ? given.standardOut : nullptr;
         ReportChoice choice;
         choice.format = options.format;
